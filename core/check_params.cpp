@@ -1,0 +1,1 @@
+#include "core/check_params.h"

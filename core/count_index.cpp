@@ -1,0 +1,1 @@
+#include "core/count_index.h"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+struct PointF {
+    float x = 0.0f;
+    float y = 0.0f;
+    friend bool operator==(const PointF&, const PointF&) = default;
+};
+
+// The drawing surface the graph draws on. Coordinates are in the user coordinate system set
+// by setScale; pen widths are in pixels. Foreground is black, background the surface's default.
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface() = default;
+
+    virtual void setVisible(bool visible) = 0;
+    // Clears to the background colour.
+    virtual void clear() = 0;
+    // Maps x = left to the left edge, x = right to the right edge, y = top to the top edge and
+    // y = bottom to the bottom edge, linearly (y may point up).
+    virtual void setScale(float left, float top, float right, float bottom) = 0;
+    virtual void setPenWidth(int pixels) = 0;
+    // A segment between two points in the given colour; the current position becomes `to`.
+    virtual void drawLine(PointF from, PointF to, Rgb colour) = 0;
+    // A segment from the current position to `to` in the foreground colour; moves there.
+    virtual void lineTo(PointF to) = 0;
+    // A point in the foreground colour; with a pen width w > 1 a filled round dot of diameter w.
+    // The current position becomes `at`.
+    virtual void plotPoint(PointF at) = 0;
+    virtual PointF currentPosition() const = 0;
+    virtual void setCurrentPosition(PointF at) = 0;
+};

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "tests/fakes/call_log.h"
+#include "ui/toolkit.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fake {
+
+inline std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+class TextField : public toolkit::TextField {
+public:
+    TextField(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    std::string text() const override { return m_text; }
+    // Like the real field, a program-side set raises the change notification synchronously.
+    void setText(std::string_view utf8) override {
+        m_log.add(m_name + ".setText(" + quoted(utf8) + ")");
+        m_text = std::string(utf8);
+        if (onChanged)
+            onChanged();
+    }
+    void setEnabled(bool enabled) override {
+        m_log.add(m_name + ".setEnabled(" + (enabled ? "true" : "false") + ")");
+        m_enabled = enabled;
+    }
+    void setFocus() override {
+        m_log.add(m_name + ".setFocus()");
+        if (onFocus)
+            onFocus();
+    }
+    // What a user's edit does: the text changes, then the notification runs.
+    void type(std::string_view utf8) {
+        m_text = std::string(utf8);
+        if (onChanged)
+            onChanged();
+    }
+    bool isEnabled() const { return m_enabled; }
+    const std::string& name() const { return m_name; }
+
+    std::function<void()> onChanged;
+    std::function<void()> onFocus;
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+    std::string m_text;
+    bool m_enabled = true;
+};
+
+class Label : public toolkit::Label {
+public:
+    Label(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    void setEnabled(bool enabled) override {
+        m_log.add(m_name + ".setEnabled(" + (enabled ? "true" : "false") + ")");
+        m_enabled = enabled;
+    }
+    bool isEnabled() const { return m_enabled; }
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+    bool m_enabled = true;
+};
+
+class Frame : public toolkit::Frame {
+public:
+    Frame(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    void setCaption(std::string_view utf8) override {
+        m_log.add(m_name + ".setCaption(" + quoted(utf8) + ")");
+        m_caption = std::string(utf8);
+    }
+    const std::string& caption() const { return m_caption; }
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+    std::string m_caption;
+};
+
+class Button : public toolkit::Button {
+public:
+    Button(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    void setFocus() override {
+        m_log.add(m_name + ".setFocus()");
+        if (onFocus)
+            onFocus();
+    }
+    std::function<void()> onFocus;
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+};
+
+class MenuItem : public toolkit::MenuItem {
+public:
+    MenuItem(std::string name, CallLog& log, bool checked = false)
+        : m_name(std::move(name)), m_log(log), m_checked(checked) {}
+    bool isChecked() const override { return m_checked; }
+    void setChecked(bool checked) override {
+        m_log.add(m_name + ".setChecked(" + (checked ? "true" : "false") + ")");
+        m_checked = checked;
+    }
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+    bool m_checked;
+};
+
+class Window : public toolkit::Window {
+public:
+    explicit Window(CallLog& log) : m_log(log) {}
+    void setOuterHeightTwips(int twips) override {
+        m_log.add("frmMain.setOuterHeightTwips(" + std::to_string(twips) + ")");
+        m_height = twips;
+    }
+    void terminate() override {
+        m_log.add("frmMain.terminate()");
+        m_terminated = true;
+    }
+    int heightTwips() const { return m_height; }
+    bool terminated() const { return m_terminated; }
+
+private:
+    CallLog& m_log;
+    int m_height = 0;
+    bool m_terminated = false;
+};
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    toolkit::MessageIcon icon;
+};
+
+class MessageBoxes : public toolkit::MessageBoxes {
+public:
+    explicit MessageBoxes(CallLog& log) : m_log(log) {}
+    void show(std::string_view text, std::string_view title, toolkit::MessageIcon icon) override {
+        m_log.add("MsgBox(" + quoted(text) + ", " + quoted(title) + ", " +
+                  (icon == toolkit::MessageIcon::Warning ? "warning" : "no icon") + ")");
+        shown.push_back({std::string(text), std::string(title), icon});
+    }
+    std::vector<ShownMessage> shown;
+
+private:
+    CallLog& m_log;
+};
+
+} // namespace fake

@@ -1,0 +1,66 @@
+#pragma once
+
+// The toolkit services the window's logic uses, as plain interfaces, so that the whole logic
+// runs against a recording fake in tests. The drawing surface is graph/drawing_surface.h.
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+// A single-line text field. Setting the text from the program raises the field's change
+// notification before setText returns.
+class TextField {
+public:
+    virtual ~TextField() = default;
+    virtual std::string text() const = 0; // UTF-8
+    virtual void setText(std::string_view utf8) = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setFocus() = 0;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual void setEnabled(bool enabled) = 0;
+};
+
+class Frame {
+public:
+    virtual ~Frame() = default;
+    virtual void setCaption(std::string_view utf8) = 0;
+};
+
+class Button {
+public:
+    virtual ~Button() = default;
+    virtual void setFocus() = 0;
+};
+
+class MenuItem {
+public:
+    virtual ~MenuItem() = default;
+    virtual bool isChecked() const = 0;
+    virtual void setChecked(bool checked) = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // The outer height in twips of the platform the program was designed on; the width never
+    // changes.
+    virtual void setOuterHeightTwips(int twips) = 0;
+    // Ends the program at once with exit status 0.
+    virtual void terminate() = 0;
+};
+
+enum class MessageIcon { None, Warning };
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // A modal box with one OK button; returns when the user closes it.
+    virtual void show(std::string_view text, std::string_view title, MessageIcon icon) = 0;
+};
+
+} // namespace toolkit
