@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/calc_state.h"
+#include "ui/graph_output.h"
+#include "ui/toolkit.h"
+
+#include <string>
+
+// The fields the calculate command reads (the six inputs) and writes (the result).
+struct CalcFields {
+    toolkit::TextField& PeriodQtyTxt;
+    toolkit::TextField& PercentRateTxt;
+    toolkit::TextField& YearRentTxt;
+    toolkit::TextField& TempGrowTxt;
+    toolkit::TextField& PaysQtyTxt;
+    toolkit::TextField& GraphStepTxt;
+    toolkit::TextField& SummaTxt;
+};
+
+// What the OK button runs: validates the six texts, stores them as numbers in the state and
+// hands over to the output of the current mode. Plain C++ on the toolkit interface.
+class CalculateCommand {
+public:
+    CalculateCommand(CalcState& state, CalcFields fields, toolkit::MessageBoxes& boxes,
+                     GraphOutput& graph, std::string decimalSeparator);
+
+    // The whole command, as run on the button's pressed notification.
+    void run();
+    // Calculation mode's output: one evaluation of the formula, shown in SummaTxt.
+    void ShowIndex();
+
+private:
+    // Converts the texts into the state; false when a rate overflowed (already reported).
+    bool storeValues();
+
+    CalcState& m_state;
+    CalcFields m_fields;
+    toolkit::MessageBoxes& m_boxes;
+    GraphOutput& m_graph;
+    std::string m_decimalSeparator;
+};
