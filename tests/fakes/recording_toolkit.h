@@ -1,6 +1,8 @@
 #pragma once
 
+#include "graph/drawing_surface.h"
 #include "tests/fakes/call_log.h"
+#include "ui/graph_output.h"
 #include "ui/toolkit.h"
 
 #include <functional>
@@ -10,10 +12,12 @@
 
 namespace fake {
 
-inline std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+inline std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 class TextField : public toolkit::TextField {
-public:
+  public:
     TextField(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     std::string text() const override { return m_text; }
     // Like the real field, a program-side set raises the change notification synchronously.
@@ -44,7 +48,7 @@ public:
     std::function<void()> onChanged;
     std::function<void()> onFocus;
 
-private:
+  private:
     std::string m_name;
     CallLog& m_log;
     std::string m_text;
@@ -52,7 +56,7 @@ private:
 };
 
 class Label : public toolkit::Label {
-public:
+  public:
     Label(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setEnabled(bool enabled) override {
         m_log.add(m_name + ".setEnabled(" + (enabled ? "true" : "false") + ")");
@@ -60,14 +64,14 @@ public:
     }
     bool isEnabled() const { return m_enabled; }
 
-private:
+  private:
     std::string m_name;
     CallLog& m_log;
     bool m_enabled = true;
 };
 
 class Frame : public toolkit::Frame {
-public:
+  public:
     Frame(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setCaption(std::string_view utf8) override {
         m_log.add(m_name + ".setCaption(" + quoted(utf8) + ")");
@@ -75,14 +79,14 @@ public:
     }
     const std::string& caption() const { return m_caption; }
 
-private:
+  private:
     std::string m_name;
     CallLog& m_log;
     std::string m_caption;
 };
 
 class Button : public toolkit::Button {
-public:
+  public:
     Button(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setFocus() override {
         m_log.add(m_name + ".setFocus()");
@@ -91,13 +95,13 @@ public:
     }
     std::function<void()> onFocus;
 
-private:
+  private:
     std::string m_name;
     CallLog& m_log;
 };
 
 class MenuItem : public toolkit::MenuItem {
-public:
+  public:
     MenuItem(std::string name, CallLog& log, bool checked = false)
         : m_name(std::move(name)), m_log(log), m_checked(checked) {}
     bool isChecked() const override { return m_checked; }
@@ -106,14 +110,14 @@ public:
         m_checked = checked;
     }
 
-private:
+  private:
     std::string m_name;
     CallLog& m_log;
     bool m_checked;
 };
 
 class Window : public toolkit::Window {
-public:
+  public:
     explicit Window(CallLog& log) : m_log(log) {}
     void setOuterHeightTwips(int twips) override {
         m_log.add("frmMain.setOuterHeightTwips(" + std::to_string(twips) + ")");
@@ -126,7 +130,7 @@ public:
     int heightTwips() const { return m_height; }
     bool terminated() const { return m_terminated; }
 
-private:
+  private:
     CallLog& m_log;
     int m_height = 0;
     bool m_terminated = false;
@@ -139,7 +143,7 @@ struct ShownMessage {
 };
 
 class MessageBoxes : public toolkit::MessageBoxes {
-public:
+  public:
     explicit MessageBoxes(CallLog& log) : m_log(log) {}
     void show(std::string_view text, std::string_view title, toolkit::MessageIcon icon) override {
         m_log.add("MsgBox(" + quoted(text) + ", " + quoted(title) + ", " +
@@ -148,7 +152,57 @@ public:
     }
     std::vector<ShownMessage> shown;
 
-private:
+  private:
+    CallLog& m_log;
+};
+
+// A drawing surface that only records what is asked of it.
+class RecordingSurface : public ::DrawingSurface {
+  public:
+    RecordingSurface(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    void setVisible(bool visible) override {
+        m_log.add(m_name + ".setVisible(" + (visible ? "true" : "false") + ")");
+        m_visible = visible;
+    }
+    void clear() override { m_log.add(m_name + ".clear()"); }
+    void setScale(float left, float top, float right, float bottom) override {
+        m_log.add(m_name + ".setScale(" + std::to_string(left) + ", " + std::to_string(top) + ", " +
+                  std::to_string(right) + ", " + std::to_string(bottom) + ")");
+    }
+    void setPenWidth(int pixels) override {
+        m_log.add(m_name + ".setPenWidth(" + std::to_string(pixels) + ")");
+    }
+    void drawLine(PointF from, PointF to, Rgb) override {
+        m_log.add(m_name + ".drawLine(" + point(from) + ", " + point(to) + ")");
+        m_position = to;
+    }
+    void lineTo(PointF to) override {
+        m_log.add(m_name + ".lineTo(" + point(to) + ")");
+        m_position = to;
+    }
+    void plotPoint(PointF at) override {
+        m_log.add(m_name + ".plotPoint(" + point(at) + ")");
+        m_position = at;
+    }
+    PointF currentPosition() const override { return m_position; }
+    void setCurrentPosition(PointF at) override { m_position = at; }
+    bool isVisible() const { return m_visible; }
+
+  private:
+    static std::string point(PointF p) { return std::to_string(p.x) + ", " + std::to_string(p.y); }
+    std::string m_name;
+    CallLog& m_log;
+    PointF m_position;
+    bool m_visible = true;
+};
+
+// Graph mode's output, recorded instead of drawn.
+class RecordingGraphOutput : public GraphOutput {
+  public:
+    explicit RecordingGraphOutput(CallLog& log) : m_log(log) {}
+    void drawGraph(const CalcState&) override { m_log.add("DrawGraph()"); }
+
+  private:
     CallLog& m_log;
 };
 

@@ -1,0 +1,317 @@
+#include "tests/fakes/recording_toolkit.h"
+#include "ui/calculate_command.h"
+#include "ui/frm_main_logic.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A fresh window for each test: fake controls wired to the handlers as the real window wires
+// them, so that a program-side setText runs the change filter inside the call.
+struct Window {
+    CallLog log;
+    CalcState state;
+    fake::Window frmMain{log};
+    fake::TextField PeriodQtyTxt{"PeriodQtyTxt", log};
+    fake::TextField PercentRateTxt{"PercentRateTxt", log};
+    fake::TextField YearRentTxt{"YearRentTxt", log};
+    fake::TextField TempGrowTxt{"TempGrowTxt", log};
+    fake::TextField PaysQtyTxt{"PaysQtyTxt", log};
+    fake::TextField GraphStepTxt{"GraphStepTxt", log};
+    fake::TextField SummaTxt{"SummaTxt", log};
+    fake::Label Label6{"Label6", log};
+    fake::Frame ParamFrame{"ParamFrame", log};
+    fake::Button CountBtn{"CountBtn", log};
+    fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
+    fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
+    fake::MessageBoxes boxes{log};
+    fake::RecordingGraphOutput graph{log};
+    CalculateCommand command{state,
+                             {PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
+                              GraphStepTxt, SummaTxt},
+                             boxes,
+                             graph,
+                             "."};
+    FrmMainLogic logic{state,
+                       {frmMain, PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
+                        GraphStepTxt, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
+                        GraphicPicBx},
+                       command};
+
+    Window() {
+        for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
+                             InputField::TempGrow, InputField::PaysQty, InputField::GraphStep})
+            input(f).onChanged = [this, f] { logic.fieldChanged(f); };
+        logic.formLoaded();
+        log.clear();
+    }
+
+    fake::TextField& input(InputField f) {
+        fake::TextField* fields[] = {&PeriodQtyTxt, &PercentRateTxt, &YearRentTxt,
+                                     &TempGrowTxt,  &PaysQtyTxt,     &GraphStepTxt};
+        return *fields[static_cast<int>(f)];
+    }
+    void typeAll(const std::vector<std::string>& texts) {
+        for (int k = 0; k < 6; ++k)
+            input(static_cast<InputField>(k)).type(texts[k]);
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> result;
+        for (int k = 0; k < 6; ++k)
+            result.push_back(input(static_cast<InputField>(k)).text());
+        return result;
+    }
+    void choose(char mode) {
+        if (mode == 'I')
+            logic.countIndexChosen();
+        if (mode == 'G')
+            logic.drawGraphChosen();
+    }
+};
+
+const Calls kClearAll = {
+    R"(PeriodQtyTxt.setText(""))", R"(PercentRateTxt.setText(""))", R"(YearRentTxt.setText(""))",
+    R"(TempGrowTxt.setText(""))",  R"(PaysQtyTxt.setText(""))",     R"(GraphStepTxt.setText(""))",
+};
+
+Calls joined(Calls first, const Calls& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Calls)
+Q_DECLARE_METATYPE(InputField)
+Q_DECLARE_METATYPE(std::string)
+
+class TestFrmMainLogic : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void loadClearsTheSurfaceAndShowsOnlyTheMenuBar() {
+        Window w;
+        w.log.clear();
+        w.logic.formLoaded();
+        QCOMPARE(w.log.calls, (Calls{"GraphicPicBx.clear()", "frmMain.setOuterHeightTwips(640)"}));
+        QCOMPARE(w.state.mMode, std::string());
+    }
+
+    void modeStepsRunInOrder_data() {
+        QTest::addColumn<char>("mode");
+        QTest::addColumn<bool>("clearMark");
+        QTest::addColumn<Calls>("calls");
+        const Calls countIndex = {"frmMain.setOuterHeightTwips(5235)", "Label6.setEnabled(false)",
+                                  "GraphStepTxt.setEnabled(false)",
+                                  R"(ParamFrame.setCaption("Параметры расчёт показателя"))",
+                                  "GraphicPicBx.setVisible(false)"};
+        const Calls drawGraph = {"frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)",
+                                 "GraphStepTxt.setEnabled(true)",
+                                 R"(ParamFrame.setCaption("Параметры построения графика"))",
+                                 "GraphicPicBx.setVisible(true)"};
+        QTest::newRow("calculation mode with the mark clears the six fields first")
+            << 'I' << true << joined(kClearAll, countIndex);
+        QTest::newRow("calculation mode without the mark keeps the fields")
+            << 'I' << false << countIndex;
+        QTest::newRow("graph mode with the mark clears the six fields first")
+            << 'G' << true << joined(kClearAll, drawGraph);
+        QTest::newRow("graph mode without the mark keeps the fields") << 'G' << false << drawGraph;
+    }
+    void modeStepsRunInOrder() {
+        QFETCH(char, mode);
+        QFETCH(bool, clearMark);
+        QFETCH(Calls, calls);
+        Window w;
+        w.mnuWindowIsParamsClear.setChecked(clearMark);
+        w.log.clear();
+        w.choose(mode);
+        QCOMPARE(w.log.calls, calls);
+        QCOMPARE(w.state.mMode, std::string(1, mode));
+    }
+
+    // Texts typed before each mode change; the same mode chosen twice still clears.
+    void clearParamsOnModeChange_data() {
+        QTest::addColumn<QString>("modes");
+        QTest::addColumn<bool>("clearMark");
+        QTest::addColumn<bool>("keepsTexts");
+        QTest::newRow("calculation mode twice with the mark") << "II" << true << false;
+        QTest::newRow("graph mode twice with the mark") << "GG" << true << false;
+        QTest::newRow("graph then calculation mode with the mark") << "GI" << true << false;
+        QTest::newRow("calculation mode twice without the mark") << "II" << false << true;
+        QTest::newRow("calculation then graph mode without the mark") << "IG" << false << true;
+    }
+    void clearParamsOnModeChange() {
+        QFETCH(QString, modes);
+        QFETCH(bool, clearMark);
+        QFETCH(bool, keepsTexts);
+        const std::vector<std::string> typed = {"2", "10", "1000", "-5", "1", "0.5"};
+        const std::vector<std::string> empty(6);
+        Window w;
+        w.SummaTxt.setText("2150");
+        if (!clearMark)
+            w.logic.isParamsClearChosen();
+        for (QChar mode : modes) {
+            w.typeAll(typed);
+            w.choose(mode.toLatin1());
+            QCOMPARE(w.texts(), keepsTexts ? typed : empty);
+        }
+        QCOMPARE(w.SummaTxt.text(), std::string("2150"));
+    }
+
+    void checkMarkTogglesAndStartsSet() {
+        Window w;
+        QVERIFY(w.mnuWindowIsParamsClear.isChecked());
+        w.logic.isParamsClearChosen();
+        QVERIFY(!w.mnuWindowIsParamsClear.isChecked());
+        w.logic.isParamsClearChosen();
+        QVERIFY(w.mnuWindowIsParamsClear.isChecked());
+        QCOMPARE(w.log.calls, (Calls{"mnuWindowIsParamsClear.setChecked(false)",
+                                     "mnuWindowIsParamsClear.setChecked(true)"}));
+    }
+
+    void exitTerminates() {
+        Window w;
+        w.logic.exitChosen();
+        QCOMPARE(w.log.calls, (Calls{"frmMain.terminate()"}));
+    }
+
+    void filter_data() {
+        QTest::addColumn<InputField>("field");
+        QTest::addColumn<std::string>("typed");
+        QTest::addColumn<std::string>("kept");
+        const auto rate = InputField::PercentRate;
+        const auto grow = InputField::TempGrow;
+        QTest::newRow("digits and points stay")
+            << rate << std::string("1.2.3") << std::string("1.2.3");
+        QTest::newRow("a comma after 12 empties the field")
+            << rate << std::string("12,") << std::string();
+        QTest::newRow("a leading space empties the field")
+            << rate << std::string(" 12") << std::string();
+        QTest::newRow("a Latin letter empties the field")
+            << InputField::PeriodQty << std::string("1e5") << std::string();
+        QTest::newRow("a Cyrillic letter empties the field")
+            << InputField::YearRent << std::string("100б") << std::string();
+        QTest::newRow("a character beyond the BMP empties the field")
+            << InputField::PaysQty << std::string("12\xF0\x9F\x98\x80") << std::string();
+        QTest::newRow("a tab empties the field")
+            << InputField::GraphStep << std::string("1\t2") << std::string();
+        QTest::newRow("a NUL character empties the field") << InputField::GraphStep
+                                                           << std::string("1\0"
+                                                                          "2",
+                                                                          3)
+                                                           << std::string();
+        QTest::newRow("a plus sign empties the field")
+            << grow << std::string("+2") << std::string();
+        QTest::newRow("minus in the growth field stays")
+            << grow << std::string("-2.5") << std::string("-2.5");
+        QTest::newRow("embedded minus in the growth field stays")
+            << grow << std::string("2-5") << std::string("2-5");
+        QTest::newRow("minus in the period field empties it")
+            << InputField::PeriodQty << std::string("-2.5") << std::string();
+        QTest::newRow("minus in the graph step empties it")
+            << InputField::GraphStep << std::string("-1") << std::string();
+        QTest::newRow("100000 digits stay")
+            << rate << std::string(100000, '7') << std::string(100000, '7');
+        QTest::newRow("a letter after 100000 digits empties the field")
+            << rate << std::string(100000, '7') + "x" << std::string();
+        QTest::newRow("a letter just past 32767 characters empties the field")
+            << rate << std::string(32767, '1') + "," << std::string();
+    }
+    void filter() {
+        QFETCH(InputField, field);
+        QFETCH(std::string, typed);
+        QFETCH(std::string, kept);
+        Window w;
+        w.input(field).type(typed);
+        QCOMPARE(w.input(field).text(), kept);
+        // a program-side set runs the same filter inside setText
+        Window program;
+        program.input(field).setText(typed);
+        QCOMPARE(program.input(field).text(), kept);
+    }
+
+    void emptyingRunsTheFilterOnceMore() {
+        Window w;
+        w.PercentRateTxt.type("12,");
+        QCOMPARE(w.log.calls, (Calls{R"(PercentRateTxt.setText(""))"}));
+    }
+
+    void enterNavigation_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<InputField>("from");
+        QTest::addColumn<Calls>("calls");
+        const Calls none;
+        for (const QString mode : {"", "I", "G"}) {
+            const QString m = mode.isEmpty() ? "no mode" : mode == "I" ? "calculation" : "graph";
+            const auto row = [&](const char* what) { return qPrintable(m + ": " + what); };
+            QTest::newRow(row("period count to rate"))
+                << mode << InputField::PeriodQty << Calls{"PercentRateTxt.setFocus()"};
+            QTest::newRow(row("rate to payment"))
+                << mode << InputField::PercentRate << Calls{"YearRentTxt.setFocus()"};
+            QTest::newRow(row("payment to growth"))
+                << mode << InputField::YearRent << Calls{"TempGrowTxt.setFocus()"};
+            QTest::newRow(row("growth to payments a year"))
+                << mode << InputField::TempGrow << Calls{"PaysQtyTxt.setFocus()"};
+            QTest::newRow(row("graph step to button"))
+                << mode << InputField::GraphStep << Calls{"CountBtn.setFocus()"};
+        }
+        QTest::newRow("no mode: payments a year keeps the focus")
+            << QString() << InputField::PaysQty << none;
+        QTest::newRow("calculation: payments a year to button")
+            << QString("I") << InputField::PaysQty << Calls{"CountBtn.setFocus()"};
+        QTest::newRow("graph: payments a year to graph step")
+            << QString("G") << InputField::PaysQty << Calls{"GraphStepTxt.setFocus()"};
+    }
+    void enterNavigation() {
+        QFETCH(QString, mode);
+        QFETCH(InputField, from);
+        QFETCH(Calls, calls);
+        Window w;
+        w.state.mMode = mode.toStdString();
+        w.logic.fieldKeyTyped(from, '1');
+        w.logic.fieldKeyTyped(from, 10);
+        QCOMPARE(w.log.calls, Calls{});
+        w.logic.fieldKeyTyped(from, 13);
+        QCOMPARE(w.log.calls, calls);
+    }
+
+    void buttonRunsTheCalculation_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<std::vector<std::string>>("texts");
+        QTest::addColumn<Calls>("calls");
+        const std::vector<std::string> good = {"2", "10", "1000", "5", "1", ""};
+        QTest::newRow("calculation mode shows 2150")
+            << "I" << good << Calls{R"(SummaTxt.setText("2150"))"};
+        QTest::newRow("graph mode hands over to the graph")
+            << "G" << std::vector<std::string>{"2", "10", "1000", "5", "1", "0.5"}
+            << Calls{"DrawGraph()"};
+        QTest::newRow("no mode shows nothing") << "" << good << Calls{};
+        QTest::newRow("empty fields give one warning and the focus to the first field")
+            << "I" << std::vector<std::string>(6)
+            << Calls{"MsgBox(\"Неверно задано Количество периодов наращения\r\n"
+                     "Неверно задана Годовая процентная ставка\r\n"
+                     "Неверно задан Годовой взнос ренты\r\n"
+                     "Неверно задан Темп роста за период\r\n"
+                     "Неверно задано Число платежей в год\r\n\", "
+                     "\"Ошибка при задании параметров\", warning)",
+                     "PeriodQtyTxt.setFocus()"};
+    }
+    void buttonRunsTheCalculation() {
+        QFETCH(QString, mode);
+        QFETCH(std::vector<std::string>, texts);
+        QFETCH(Calls, calls);
+        Window w;
+        w.state.mMode = mode.toStdString();
+        w.typeAll(texts);
+        w.logic.countPressed();
+        QCOMPARE(w.log.calls, calls);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrmMainLogic)
+#include "tst_frm_main_logic.moc"

@@ -1,0 +1,137 @@
+#include "ui/frm_main_logic.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+
+// Outer heights in twips; they count the caption bar and the menu bar.
+constexpr int kLoadedHeight = 640;
+constexpr int kCountIndexHeight = 5235;
+constexpr int kDrawGraphHeight = 7410;
+
+bool isAllowedChar(InputField field, unsigned char c) {
+    if (c >= '0' && c <= '9')
+        return true;
+    if (c == '.')
+        return true;
+    return field == InputField::TempGrow && c == '-';
+}
+
+} // namespace
+
+bool holdsOnlyAllowed(InputField field, std::string_view utf8) {
+    // Every allowed character is ASCII, so any byte of a multi-byte sequence is refused, and
+    // the whole text is scanned whatever its length.
+    for (const char c : utf8) {
+        if (!isAllowedChar(field, static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+FrmMainLogic::FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command)
+    : m_state(state), m_controls(controls), m_command(command) {}
+
+void FrmMainLogic::formLoaded() {
+    m_controls.GraphicPicBx.clear();
+    m_controls.frmMain.setOuterHeightTwips(kLoadedHeight);
+}
+
+void FrmMainLogic::ClearParams() {
+    if (!m_controls.mnuWindowIsParamsClear.isChecked())
+        return;
+    m_controls.PeriodQtyTxt.setText("");
+    m_controls.PercentRateTxt.setText("");
+    m_controls.YearRentTxt.setText("");
+    m_controls.TempGrowTxt.setText("");
+    m_controls.PaysQtyTxt.setText("");
+    m_controls.GraphStepTxt.setText("");
+}
+
+void FrmMainLogic::countIndexChosen() {
+    ClearParams();
+    m_controls.frmMain.setOuterHeightTwips(kCountIndexHeight);
+    m_controls.Label6.setEnabled(false);
+    m_controls.GraphStepTxt.setEnabled(false);
+    m_controls.ParamFrame.setCaption("Параметры расчёт показателя");
+    m_controls.GraphicPicBx.setVisible(false);
+    m_state.mMode = "I";
+}
+
+void FrmMainLogic::drawGraphChosen() {
+    ClearParams();
+    m_controls.frmMain.setOuterHeightTwips(kDrawGraphHeight);
+    m_controls.Label6.setEnabled(true);
+    m_controls.GraphStepTxt.setEnabled(true);
+    m_controls.ParamFrame.setCaption("Параметры построения графика");
+    m_controls.GraphicPicBx.setVisible(true);
+    m_state.mMode = "G";
+}
+
+void FrmMainLogic::isParamsClearChosen() {
+    auto& item = m_controls.mnuWindowIsParamsClear;
+    item.setChecked(!item.isChecked());
+}
+
+void FrmMainLogic::exitChosen() {
+    m_controls.frmMain.terminate();
+}
+
+void FrmMainLogic::countPressed() {
+    m_command.run();
+}
+
+toolkit::TextField& FrmMainLogic::field(InputField which) {
+    switch (which) {
+    case InputField::PeriodQty:
+        return m_controls.PeriodQtyTxt;
+    case InputField::PercentRate:
+        return m_controls.PercentRateTxt;
+    case InputField::YearRent:
+        return m_controls.YearRentTxt;
+    case InputField::TempGrow:
+        return m_controls.TempGrowTxt;
+    case InputField::PaysQty:
+        return m_controls.PaysQtyTxt;
+    case InputField::GraphStep:
+        break;
+    }
+    return m_controls.GraphStepTxt;
+}
+
+void FrmMainLogic::fieldChanged(InputField which) {
+    // Emptying the field raises this notification again, inside setText; that nested run
+    // finds an empty text and does nothing.
+    toolkit::TextField& edit = field(which);
+    if (!holdsOnlyAllowed(which, edit.text()))
+        edit.setText("");
+}
+
+void FrmMainLogic::fieldKeyTyped(InputField which, int charCode) {
+    if (charCode != kEnter)
+        return;
+    switch (which) {
+    case InputField::PeriodQty:
+        m_controls.PercentRateTxt.setFocus();
+        break;
+    case InputField::PercentRate:
+        m_controls.YearRentTxt.setFocus();
+        break;
+    case InputField::YearRent:
+        m_controls.TempGrowTxt.setFocus();
+        break;
+    case InputField::TempGrow:
+        m_controls.PaysQtyTxt.setFocus();
+        break;
+    case InputField::PaysQty:
+        // Two separate tests: with no mode chosen yet the focus stays where it is.
+        if (m_state.mMode == "I")
+            m_controls.CountBtn.setFocus();
+        if (m_state.mMode == "G")
+            m_controls.GraphStepTxt.setFocus();
+        break;
+    case InputField::GraphStep:
+        m_controls.CountBtn.setFocus();
+        break;
+    }
+}

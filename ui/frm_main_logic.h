@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/calc_state.h"
+#include "graph/drawing_surface.h"
+#include "ui/calculate_command.h"
+#include "ui/toolkit.h"
+
+#include <string_view>
+
+// The six input fields, in their focus order.
+enum class InputField { PeriodQty, PercentRate, YearRent, TempGrow, PaysQty, GraphStep };
+
+// True when every character of the UTF-8 text is one the field accepts: digits and ".", and
+// "-" in the growth field. Anything outside ASCII (Cyrillic, characters beyond the Basic
+// Multilingual Plane) and every control character is refused.
+bool holdsOnlyAllowed(InputField field, std::string_view utf8);
+
+// The controls of frmMain that the window's handlers work on.
+struct MainControls {
+    toolkit::Window& frmMain;
+    toolkit::TextField& PeriodQtyTxt;
+    toolkit::TextField& PercentRateTxt;
+    toolkit::TextField& YearRentTxt;
+    toolkit::TextField& TempGrowTxt;
+    toolkit::TextField& PaysQtyTxt;
+    toolkit::TextField& GraphStepTxt;
+    toolkit::Label& Label6;
+    toolkit::Frame& ParamFrame;
+    toolkit::Button& CountBtn;
+    toolkit::MenuItem& mnuWindowIsParamsClear;
+    DrawingSurface& GraphicPicBx;
+};
+
+// The window's notification handlers, on the toolkit interface only: the load, the menu
+// commands, the input fields' change filter and Enter navigation, and the OK button.
+class FrmMainLogic {
+  public:
+    FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command);
+
+    void formLoaded();
+    void countIndexChosen();
+    void drawGraphChosen();
+    void isParamsClearChosen();
+    void exitChosen();
+    void countPressed();
+
+    // Runs after every change of the field's text, the program's own sets included.
+    void fieldChanged(InputField field);
+    // Runs on every character typed in the field; only Enter (13) does anything.
+    void fieldKeyTyped(InputField field, int charCode);
+
+    void ClearParams();
+
+  private:
+    toolkit::TextField& field(InputField which);
+
+    CalcState& m_state;
+    MainControls m_controls;
+    CalculateCommand& m_command;
+};
