@@ -1,0 +1,141 @@
+#include "core/number_to_text.h"
+
+#include <QTest>
+
+#include <bit>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <locale.h>
+#include <string>
+
+namespace {
+
+// What C's "%.7G" prints under the "C" locale, with the point replaced by the separator.
+std::string cFormat(float value, const std::string& separator) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const locale_t previous = uselocale(cLocale);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    uselocale(previous);
+    std::string text = buffer;
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator);
+    return text;
+}
+
+float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+} // namespace
+
+class TestNumberToText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void formats_data();
+    void formats();
+    void agreesWithCFormat_data();
+    void agreesWithCFormat();
+};
+
+void TestNumberToText::initTestCase() { std::setlocale(LC_ALL, "C.UTF-8"); }
+
+void TestNumberToText::formats_data() {
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QByteArray>("separator");
+    QTest::addColumn<QString>("expected");
+
+    const float inf = std::numeric_limits<float>::infinity();
+
+    QTest::newRow("sum with a point") << 2098.8088f << QByteArray(".") << "2098.809";
+    QTest::newRow("sum with a comma") << 2098.8088f << QByteArray(",") << "2098,809";
+    QTest::newRow("separator of two bytes") << 2098.8088f << QByteArray("٫") << "2098٫809";
+    QTest::newRow("whole number has no separator") << 2150.0f << QByteArray(",") << "2150";
+    QTest::newRow("trailing zeros dropped") << 1.5f << QByteArray(",") << "1,5";
+    QTest::newRow("negative value") << -2.25f << QByteArray(".") << "-2.25";
+    QTest::newRow("seven digits kept") << 12369.924f << QByteArray(".") << "12369.92";
+    QTest::newRow("seventh digit rounded up") << 1.2345676f << QByteArray(".") << "1.234568";
+    QTest::newRow("seventh digit rounded down") << 1.2345674f << QByteArray(".") << "1.234567";
+    QTest::newRow("exact tie rounds to even") << 123456.25f << QByteArray(".") << "123456.2";
+    // the single nearest 1.3 is 1.29999995..., which rounds up through every nine
+    QTest::newRow("rounding carries through the nines") << 1.3f << QByteArray(".") << "1.3";
+    QTest::newRow("largest whole number without exponent")
+        << 9999999.0f << QByteArray(".") << "9999999";
+    QTest::newRow("rounding up to ten million uses the exponent")
+        << 9999999.5f << QByteArray(".") << "1E+07";
+    QTest::newRow("ten million uses the exponent") << 1e7f << QByteArray(".") << "1E+07";
+    QTest::newRow("eight digits in exponent form")
+        << 12345678.0f << QByteArray(".") << "1.234568E+07";
+    QTest::newRow("exponent form with a comma")
+        << 12345678.0f << QByteArray(",") << "1,234568E+07";
+    QTest::newRow("negative in exponent form")
+        << -12345678.0f << QByteArray(".") << "-1.234568E+07";
+    QTest::newRow("largest single") << std::numeric_limits<float>::max() << QByteArray(".")
+                                    << "3.402823E+38";
+    QTest::newRow("one ten-thousandth without exponent")
+        << 0.0001f << QByteArray(".") << "0.0001";
+    QTest::newRow("one hundred-thousandth in exponent form")
+        << 0.00001f << QByteArray(".") << "1E-05";
+    QTest::newRow("small value with a comma") << 0.000012345f << QByteArray(",") << "1,2345E-05";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<float>::denorm_min()
+                                        << QByteArray(".") << "1.401298E-45";
+    QTest::newRow("zero") << 0.0f << QByteArray(".") << "0";
+    QTest::newRow("negative zero shows as zero") << -0.0f << QByteArray(".") << "0";
+    QTest::newRow("infinity") << inf << QByteArray(".") << "∞";
+    QTest::newRow("negative infinity") << -inf << QByteArray(",") << "-∞";
+    QTest::newRow("not-a-number")
+        << std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
+    QTest::newRow("negative not-a-number") << -std::numeric_limits<float>::quiet_NaN()
+                                           << QByteArray(".") << "не число";
+}
+
+void TestNumberToText::formats() {
+    QFETCH(float, value);
+    QFETCH(QByteArray, separator);
+    QFETCH(QString, expected);
+    const std::string text = NumberToText(value, separator.toStdString());
+    QCOMPARE(QString::fromStdString(text), expected);
+}
+
+void TestNumberToText::agreesWithCFormat_data() {
+    QTest::addColumn<quint32>("firstBits");
+    QTest::addColumn<quint32>("lastBits");
+    QTest::addColumn<quint32>("stride");
+    QTest::addColumn<QByteArray>("separator");
+
+    const auto bits = [](float f) { return std::bit_cast<quint32>(f); };
+    QTest::newRow("every 4099th positive single")
+        << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u
+        << QByteArray(".");
+    QTest::newRow("every 4111th negative single with a comma")
+        << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u
+        << QByteArray(",");
+    QTest::newRow("every 7th single from 1 to 2")
+        << bits(1.0f) << bits(2.0f) << 7u << QByteArray(".");
+    QTest::newRow("every single around the exponent threshold 1E-04")
+        << bits(0.0000999f) << bits(0.0001001f) << 1u << QByteArray(".");
+    QTest::newRow("every single around the exponent threshold 1E+07")
+        << bits(9999000.0f) << bits(10001000.0f) << 1u << QByteArray(".");
+    QTest::newRow("every 97th subnormal")
+        << 1u << bits(std::numeric_limits<float>::min()) << 97u << QByteArray(".");
+}
+
+void TestNumberToText::agreesWithCFormat() {
+    QFETCH(quint32, firstBits);
+    QFETCH(quint32, lastBits);
+    QFETCH(quint32, stride);
+    QFETCH(QByteArray, separator);
+    const std::string sep = separator.toStdString();
+    for (std::uint64_t b = firstBits; b <= lastBits; b += stride) {
+        const float value = fromBits(static_cast<std::uint32_t>(b));
+        const std::string text = NumberToText(value, sep);
+        const std::string expected = cFormat(value, sep);
+        if (text != expected)
+            QCOMPARE(QString::fromStdString(text), QString::fromStdString(expected));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNumberToText)
+#include "tst_number_to_text.moc"
