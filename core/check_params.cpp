@@ -7,8 +7,12 @@
 namespace {
 
 // The growth rate may be negative but not zero; every other input must be positive.
-bool isPositive(const std::string& text) { return !text.empty() && TextToNumber(text) > 0; }
-bool isNonZero(const std::string& text) { return !text.empty() && TextToNumber(text) != 0; }
+bool isPositive(const std::string& text) {
+    return !text.empty() && TextToNumber(text) > 0;
+}
+bool isNonZero(const std::string& text) {
+    return !text.empty() && TextToNumber(text) != 0;
+}
 
 } // namespace
 

@@ -17,10 +17,10 @@ CalculateCommand::CalculateCommand(CalcState& state, CalcFields fields,
       m_decimalSeparator(std::move(decimalSeparator)) {}
 
 void CalculateCommand::run() {
-    const std::string errors = fCheckParams(
-        m_state, m_fields.PeriodQtyTxt.text(), m_fields.PercentRateTxt.text(),
-        m_fields.YearRentTxt.text(), m_fields.TempGrowTxt.text(), m_fields.PaysQtyTxt.text(),
-        m_fields.GraphStepTxt.text());
+    const std::string errors =
+        fCheckParams(m_state, m_fields.PeriodQtyTxt.text(), m_fields.PercentRateTxt.text(),
+                     m_fields.YearRentTxt.text(), m_fields.TempGrowTxt.text(),
+                     m_fields.PaysQtyTxt.text(), m_fields.GraphStepTxt.text());
     if (!errors.empty()) {
         m_boxes.show(m_state.mErrors, messages::kParamsErrorTitle, toolkit::MessageIcon::Warning);
         m_fields.PeriodQtyTxt.setFocus();
@@ -48,16 +48,14 @@ bool CalculateCommand::storeValues() {
 
     m_state.mPeriodQty = static_cast<float>(TextToNumber(m_fields.PeriodQtyTxt.text()));
 
-    const auto percentRate =
-        static_cast<float>(TextToNumber(m_fields.PercentRateTxt.text()) / 100);
+    const auto percentRate = static_cast<float>(TextToNumber(m_fields.PercentRateTxt.text()) / 100);
     if (rateOverflowed(percentRate))
         return false;
     m_state.mPercentRate = percentRate;
 
     m_state.mYearRent = static_cast<float>(TextToNumber(m_fields.YearRentTxt.text()));
 
-    const auto tempGrow =
-        static_cast<float>(TextToNumber(m_fields.TempGrowTxt.text()) / 100 + 1);
+    const auto tempGrow = static_cast<float>(TextToNumber(m_fields.TempGrowTxt.text()) / 100 + 1);
     if (rateOverflowed(tempGrow))
         return false;
     m_state.mTempGrow = tempGrow;

@@ -11,6 +11,7 @@ inline QString exactText(double value) {
     if (std::isnan(value))
         return QStringLiteral("nan");
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }

@@ -18,7 +18,7 @@ const QString kGraphStep = QStringLiteral("Неверно задан Шаг гр
 class TestCheckParams : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void checks_data();
     void checks();
 };
@@ -46,9 +46,8 @@ void TestCheckParams::checks_data() {
         << "G" << QStringList{"2", "10", "1000", "5", "1", "0.5"} << "";
     QTest::newRow("zero graph step in calculation mode is accepted")
         << "I" << QStringList{"2", "10", "1000", "5", "1", "0"} << "";
-    QTest::newRow("lone point reads as zero") << "G"
-                                              << QStringList{".", "10", ".", "5", "1", "."}
-                                              << kPeriodQty + kYearRent + kGraphStep;
+    QTest::newRow("lone point reads as zero")
+        << "G" << QStringList{".", "10", ".", "5", "1", "."} << kPeriodQty + kYearRent + kGraphStep;
     QTest::newRow("lone minus growth reads as zero")
         << "I" << QStringList{"2", "10", "1000", "-", "1", ""} << kTempGrow;
     QTest::newRow("lone point growth reads as zero")
@@ -73,8 +72,7 @@ void TestCheckParams::checks_data() {
     QTest::newRow("number too large for a single is still positive")
         << "I" << QStringList{QString(41, '9'), QString(41, '9'), "1000", "5", "1", ""} << "";
     QTest::newRow("rejected fields in the middle keep table order")
-        << "G" << QStringList{"2", "", "1000", "0", "", "1"}
-        << kPercentRate + kTempGrow + kPaysQty;
+        << "G" << QStringList{"2", "", "1000", "0", "", "1"} << kPercentRate + kTempGrow + kPaysQty;
 }
 
 void TestCheckParams::checks() {

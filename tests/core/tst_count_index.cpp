@@ -9,14 +9,18 @@
 namespace {
 
 class CountingReporter : public OverflowReporter {
-public:
+  public:
     void reportOverflow() override { ++count; }
     int count = 0;
 };
 
 // The rates as the calculate command stores them from the percent the user typed.
-float rate(double percent) { return static_cast<float>(percent / 100); }
-float growth(double percent) { return static_cast<float>(percent / 100 + 1); }
+float rate(double percent) {
+    return static_cast<float>(percent / 100);
+}
+float growth(double percent) {
+    return static_cast<float>(percent / 100 + 1);
+}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -27,7 +31,7 @@ Q_DECLARE_METATYPE(FaultClass)
 class TestCountIndex : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void evaluates_data();
     void evaluates();
 };
@@ -72,8 +76,8 @@ void TestCountIndex::evaluates_data() {
     QTest::newRow("growth of minus 100 percent and no periods, zero to the zero is one")
         << 0.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << -0.0f << none << 0;
     QTest::newRow("no payments a year divides by zero silently")
-        << 2.0f << rate(10) << 1000.0f << growth(5) << 0.0f << 0.0f
-        << FaultClass::DivisionByZero << 0;
+        << 2.0f << rate(10) << 1000.0f << growth(5) << 0.0f << 0.0f << FaultClass::DivisionByZero
+        << 0;
     // a period count typed with 39 digits is stored as an infinity: q^inf - (1+i)^inf
     QTest::newRow("infinite period count is reported and gives zero")
         << kInf << rate(10) << 1000.0f << growth(5) << 1.0f << 0.0f << overflow << 1;

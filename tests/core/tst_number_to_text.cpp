@@ -25,14 +25,16 @@ std::string cFormat(float value, const std::string& separator) {
     return text;
 }
 
-float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float fromBits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
 } // namespace
 
 class TestNumberToText : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void formats_data();
     void formats();
@@ -40,7 +42,9 @@ private slots:
     void agreesWithCFormat();
 };
 
-void TestNumberToText::initTestCase() { std::setlocale(LC_ALL, "C.UTF-8"); }
+void TestNumberToText::initTestCase() {
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
 
 void TestNumberToText::formats_data() {
     QTest::addColumn<float>("value");
@@ -68,27 +72,25 @@ void TestNumberToText::formats_data() {
     QTest::newRow("ten million uses the exponent") << 1e7f << QByteArray(".") << "1E+07";
     QTest::newRow("eight digits in exponent form")
         << 12345678.0f << QByteArray(".") << "1.234568E+07";
-    QTest::newRow("exponent form with a comma")
-        << 12345678.0f << QByteArray(",") << "1,234568E+07";
+    QTest::newRow("exponent form with a comma") << 12345678.0f << QByteArray(",") << "1,234568E+07";
     QTest::newRow("negative in exponent form")
         << -12345678.0f << QByteArray(".") << "-1.234568E+07";
-    QTest::newRow("largest single") << std::numeric_limits<float>::max() << QByteArray(".")
-                                    << "3.402823E+38";
-    QTest::newRow("one ten-thousandth without exponent")
-        << 0.0001f << QByteArray(".") << "0.0001";
+    QTest::newRow("largest single")
+        << std::numeric_limits<float>::max() << QByteArray(".") << "3.402823E+38";
+    QTest::newRow("one ten-thousandth without exponent") << 0.0001f << QByteArray(".") << "0.0001";
     QTest::newRow("one hundred-thousandth in exponent form")
         << 0.00001f << QByteArray(".") << "1E-05";
     QTest::newRow("small value with a comma") << 0.000012345f << QByteArray(",") << "1,2345E-05";
-    QTest::newRow("smallest subnormal") << std::numeric_limits<float>::denorm_min()
-                                        << QByteArray(".") << "1.401298E-45";
+    QTest::newRow("smallest subnormal")
+        << std::numeric_limits<float>::denorm_min() << QByteArray(".") << "1.401298E-45";
     QTest::newRow("zero") << 0.0f << QByteArray(".") << "0";
     QTest::newRow("negative zero shows as zero") << -0.0f << QByteArray(".") << "0";
     QTest::newRow("infinity") << inf << QByteArray(".") << "∞";
     QTest::newRow("negative infinity") << -inf << QByteArray(",") << "-∞";
-    QTest::newRow("not-a-number")
-        << std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
-    QTest::newRow("negative not-a-number") << -std::numeric_limits<float>::quiet_NaN()
-                                           << QByteArray(".") << "не число";
+    QTest::newRow("not-a-number") << std::numeric_limits<float>::quiet_NaN() << QByteArray(".")
+                                  << "не число";
+    QTest::newRow("negative not-a-number")
+        << -std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
 }
 
 void TestNumberToText::formats() {
@@ -107,8 +109,7 @@ void TestNumberToText::agreesWithCFormat_data() {
 
     const auto bits = [](float f) { return std::bit_cast<quint32>(f); };
     QTest::newRow("every 4099th positive single")
-        << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u
-        << QByteArray(".");
+        << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u << QByteArray(".");
     QTest::newRow("every 4111th negative single with a comma")
         << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u
         << QByteArray(",");

@@ -24,7 +24,9 @@ const std::string kHalfwayAboveMax =
     "45817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711"
     "559699508093042880177904174497792";
 
-std::string repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
+std::string repeated(char c, int count) {
+    return std::string(static_cast<std::size_t>(count), c);
+}
 
 // The C library's reading of a text that is wholly a number, under the "C" locale whatever
 // the process's locale is.
@@ -38,7 +40,7 @@ double cStrtod(const std::string& text) {
 class TestTextToNumber : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void readsLeadingNumber_data();
     void readsLeadingNumber();
@@ -89,8 +91,7 @@ void TestTextToNumber::readsLeadingNumber_data() {
         << QByteArray(("1" + repeated('0', 308)).c_str()) << 1e308;
     QTest::newRow("310 digits are beyond the double range")
         << QByteArray(("1" + repeated('0', 309)).c_str()) << kInf;
-    QTest::newRow("400 digits read as infinity")
-        << QByteArray(repeated('9', 400).c_str()) << kInf;
+    QTest::newRow("400 digits read as infinity") << QByteArray(repeated('9', 400).c_str()) << kInf;
     QTest::newRow("400 digits with a minus read as negative infinity")
         << QByteArray(("-" + repeated('9', 400) + ".5").c_str()) << -kInf;
     QTest::newRow("just below halfway above the largest double")
@@ -103,8 +104,8 @@ void TestTextToNumber::readsLeadingNumber_data() {
     QTest::newRow("negative fraction below the double range reads as negative zero")
         << QByteArray(("-0." + repeated('0', 400) + "1").c_str()) << -0.0;
     QTest::newRow("smallest subnormal")
-        << QByteArray(("0." + repeated('0', 323) + "4940656458412465441765687928682213723651")
-                          .c_str())
+        << QByteArray(
+               ("0." + repeated('0', 323) + "4940656458412465441765687928682213723651").c_str())
         << std::numeric_limits<double>::denorm_min();
     QTest::newRow("400-digit fraction")
         << QByteArray(("0." + repeated('3', 400)).c_str()) << 1.0 / 3.0;
