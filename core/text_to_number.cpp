@@ -45,11 +45,10 @@ double TextToNumber(std::string_view text) noexcept {
     const char* first = text.data() + numberStart;
     const char* last = text.data() + pos;
     double magnitude = 0.0;
-    const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::fixed);
+    const std::errc ec = std::from_chars(first, last, magnitude, std::chars_format::fixed).ec;
     if (ec == std::errc::result_out_of_range)
         magnitude = nonZeroWholePart ? std::numeric_limits<double>::infinity() : 0.0;
     else if (ec != std::errc{})
         magnitude = 0.0;
-    (void)end;
     return negative ? -magnitude : magnitude;
 }
