@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Checks the package that build_package.sh made: its files, their agreement with each other and
+# with the sources, and its declared dependencies.
+#   check_package.sh WORK_DIR SOURCE_DIR APP_ID VERSION
+set -uo pipefail
+work=$1
+src=$2
+id=$3
+version=$4
+deb=$work/rentcalc.deb
+root=$work/root
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = rentcalc ] || fail "package name is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "version is '$(field Version)', the project's is $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] ||
+  fail "architecture is '$(field Architecture)'"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+[ -n "$(field Section)" ] || fail "no section"
+[ -n "$(field Description)" ] || fail "no description"
+
+exe=$root/usr/bin/rentcalc
+if [ -x "$exe" ]; then
+  file -b "$exe" | grep -q '^ELF .*executable' || fail "usr/bin/rentcalc is not an ELF executable"
+  file -b "$exe" | grep -q 'not stripped' && fail "usr/bin/rentcalc is not stripped"
+  missing=$(ldd "$exe" | grep 'not found')
+  [ -z "$missing" ] || fail "libraries missing for usr/bin/rentcalc: $missing"
+else
+  fail "no executable usr/bin/rentcalc"
+fi
+
+desktop=$root/usr/share/applications/$id.desktop
+icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+for f in "$desktop" "$icon" "$metainfo"; do
+  [ -f "$f" ] || fail "missing ${f#"$root"/}"
+done
+if [ -f "$desktop" ]; then
+  cmp -s "$desktop" "$src/packaging/$id.desktop" || fail "the installed desktop entry differs from the source"
+  grep -qx "Exec=rentcalc" "$desktop" || fail "the desktop entry does not run rentcalc"
+  grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
+fi
+if [ -f "$icon" ]; then
+  cmp -s "$icon" "$src/packaging/$id.svg" || fail "the installed icon differs from the source"
+  file -b "$icon" | grep -q 'SVG' || fail "the icon is not an SVG image"
+fi
+if [ -f "$metainfo" ]; then
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not launch $id.desktop"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata's release is not $version"
+fi
+# The tree as installed: the metadata must agree with the desktop entry and the icon beside it.
+out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1) || fail "appstreamcli validate-tree: $out"
+out=$(desktop-file-validate --no-hints "$desktop" 2>&1)
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+
+depends=$(field Depends)
+echo "Depends: $depends"
+declared=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ (].*//')
+for pkg in libc6 libqt6core6 libqt6widgets6 qt6-translations-l10n fonts-dejavu-core; do
+  grep -qx "$pkg" <<<"$declared" || fail "Depends lacks $pkg"
+done
+# The xcb platform plugin is loaded at run time, so no library names it: the package that holds
+# it has to come in through a declared dependency, directly or through a declared package's own.
+plugin=$(find /usr/lib -path '*/qt6/plugins/platforms/libqxcb.so' | head -n 1)
+if [ -z "$plugin" ]; then
+  fail "the xcb platform plugin is not installed here"
+else
+  owner=$(dpkg -S "$plugin" | sed 's/:.*//' | sed 's/,.*//')
+  reached=$declared
+  for pkg in $declared; do
+    reached+=$'\n'$(dpkg-query -W -f='${Depends}' "$pkg" 2>/dev/null | tr ',' '\n' | sed -E 's/^ +//; s/[ (].*//')
+  done
+  grep -qx "$owner" <<<"$reached" || fail "nothing declared brings in $owner, which holds $plugin"
+fi
+# the fonts and translations the dependencies promise are where Qt looks for them
+[ -f /usr/share/qt6/translations/qtbase_ru.qm ] || fail "qtbase_ru.qm is missing although qt6-translations-l10n is declared"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package contents and dependencies are as expected"
