@@ -1,0 +1,300 @@
+"""The real window from a user's seat: its sizes in the three states, a calculation typed in,
+the warning box for bad inputs, the clearing option, the character filter, and "Выход"."""
+
+import sys
+import unittest
+
+from rentcalc_e2e import (COUNT_BUTTON, GRAPH_STEP, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
+                          MENU_GRAPH, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA, TEMP_GROW,
+                          WARNING_TITLE, YEAR_RENT, Atspi, E2eError, Rentcalc, extents, states,
+                          wait_until)
+
+CALCULATION_FRAME = "Параметры расчёт показателя"
+GRAPH_FRAME = "Параметры построения графика"
+
+LINE_PERIOD = "Неверно задано Количество периодов наращения"
+LINE_RATE = "Неверно задана Годовая процентная ставка"
+LINE_RENT = "Неверно задан Годовой взнос ренты"
+LINE_GROW = "Неверно задан Темп роста за период"
+LINE_PAYS = "Неверно задано Число платежей в год"
+LINE_STEP = "Неверно задан Шаг графика"
+
+
+def inside(rect, window):
+    x, y, w, h = rect
+    wx, wy, ww, wh = window
+    return w > 0 and h > 0 and x >= wx and y >= wy and x + w <= wx + ww and y + h <= wy + wh
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        self.app = Rentcalc()
+        self.addCleanup(lambda: self.app.kill())  # the app a test started last
+        self.app.start()
+
+    # ----- helpers
+
+    def enter_mode(self, how, mode):
+        if how == "shortcut":
+            self.app.key("ctrl+i" if mode == "I" else "ctrl+g")
+        else:
+            self.app.choose(MENU_CALCULATION if mode == "I" else MENU_GRAPH)
+
+    def frame_caption(self):
+        panels = [a.get_name() for a in _panels(self.app.frame)]
+        return panels
+
+    def wait_frame_caption(self, caption):
+        wait_until(lambda: caption in self.frame_caption(), 5,
+                   f"the parameter frame titled {caption!r} (frames: {self.frame_caption()})")
+
+    def fill_all(self, values):
+        for name, text in zip(INPUTS, values):
+            if text is not None:
+                self.app.fill(name, text)
+
+    def press_count(self):
+        self.app.click(self.app.button())
+
+    def wait_result(self, expected):
+        wait_until(lambda: self.app.read(SUMMA) == expected, 5,
+                   f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
+
+    # ----- tests
+
+    def test_starts_with_only_the_menu_bar_showing(self):
+        window = self.app.geometry()
+        menu_bar = [a for a in _walk(self.app.frame) if a.get_role() == Atspi.Role.MENU_BAR]
+        self.assertEqual(len(menu_bar), 1)
+        self.assertTrue(inside(extents(menu_bar[0]), window),
+                        f"menu bar {extents(menu_bar[0])} not inside the window {window}")
+        # nothing below the menu bar: the window ends where the menu bar ends
+        bar_bottom = extents(menu_bar[0])[1] + extents(menu_bar[0])[3]
+        self.assertLessEqual(window[1] + window[3], bar_bottom + 2,
+                             f"the initial window {window} shows more than its menu bar "
+                             f"{extents(menu_bar[0])}")
+        self.assertEqual(self.frame_caption(), ["Расчет показателя"])
+        # a window manager activates a new window; with none here the test does it
+        self.app.focus_window()
+        wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), 5,
+                   f"the focus in {PERIOD_QTY!r} when the window first shows")
+
+    def test_modes_change_the_window_height(self):
+        cases = [("shortcut", "Ctrl+I and Ctrl+G"), ("menu", "menu entries chosen with the mouse")]
+        for how, row in cases:
+            with self.subTest(row):
+                self.app.kill()
+                self.app = Rentcalc()
+                self.app.start()
+                initial = self.app.height()
+
+                self.enter_mode(how, "G")
+                graph = self.app.wait_height(lambda h: h > initial, "the window to grow in graph mode")
+                self.wait_frame_caption(GRAPH_FRAME)
+                self.assertTrue(self.app.is_enabled(self.app.field(GRAPH_STEP)))
+                # the surface has no name: it is found by where it lies while it shows
+                surface = self.app.drawing_surface()
+                self.assertTrue(self.app.is_showing(surface))
+                self.assertTrue(inside(extents(surface), self.app.geometry()),
+                                f"drawing surface {extents(surface)} not inside {self.app.geometry()}")
+
+                self.enter_mode(how, "I")
+                calculation = self.app.wait_height(lambda h: initial < h < graph,
+                                                   "the window to shrink in calculation mode")
+                self.wait_frame_caption(CALCULATION_FRAME)
+                window = self.app.geometry()
+                for name in INPUTS + [SUMMA]:
+                    self.assertTrue(inside(extents(self.app.field(name)), window),
+                                    f"{name!r} {extents(self.app.field(name))} not inside {window}")
+                self.assertTrue(inside(extents(self.app.button()), window))
+                self.assertFalse(self.app.is_enabled(self.app.field(GRAPH_STEP)))
+                self.assertTrue(self.app.is_enabled(self.app.field(PAYS_QTY)))
+                self.assertFalse(self.app.is_showing(surface), "drawing surface shown in calculation mode")
+
+                self.enter_mode(how, "G")
+                self.app.wait_height(lambda h: h == graph, f"the window back at the graph height {graph}")
+                wait_until(lambda: self.app.is_showing(surface), 5, "the drawing surface to show again")
+                self.enter_mode(how, "I")
+                self.app.wait_height(lambda h: h == calculation,
+                                     f"the window back at the calculation height {calculation}")
+
+    def test_calculation_shows_the_accumulated_sum(self):
+        cases = [
+            ("fields clicked and typed, button clicked",
+             ["2", "10", "1000", "5", "1"], "click", "2150"),
+            ("Enter between fields, focused button pressed with Space",
+             ["2", "10", "1000", "5", "1"], "enter", "2150"),
+            ("half-yearly payments over one year",
+             ["1", "10", "1000", "5", "2"], "click", "2098.809"),
+            ("quarterly payments over ten years, growth typed with a decimal point",
+             ["10", "12", "100", "3.0", "4"], "enter", "12369.92"),
+        ]
+        self.app.key("ctrl+i")
+        self.wait_frame_caption(CALCULATION_FRAME)
+        for row, values, how, expected in cases:
+            with self.subTest(row):
+                if how == "click":
+                    self.fill_all(values)
+                    self.press_count()
+                else:
+                    for name in INPUTS[:5]:
+                        self.app.fill(name, "")
+                    self.app.click(self.app.field(PERIOD_QTY))
+                    for value in values:
+                        self.app.type(value)
+                        self.app.key("Return")
+                    self.assertEqual([self.app.read(name) for name in INPUTS[:5]], values)
+                    wait_until(lambda: self.app.has_focus(self.app.button()), 5,
+                               "Enter in the last field to move the focus to the button")
+                    self.app.key("space")
+                self.wait_result(expected)
+                self.assertEqual(self.app.dialogs(), [])
+
+    def test_invalid_inputs_bring_one_warning_box(self):
+        all_calc = [LINE_PERIOD, LINE_RATE, LINE_RENT, LINE_GROW, LINE_PAYS]
+        cases = [
+            ("calculation mode, all fields empty", "I", [None] * 6, all_calc, "button"),
+            ("graph mode, all fields empty", "G", [None] * 6, all_calc + [LINE_STEP], "Return"),
+            ("lone point, zero and lone minus sign read as zero", "I",
+             [".", "0", "1000", "-", "0.5", None], [LINE_PERIOD, LINE_RATE, LINE_GROW], "button"),
+            ("graph mode, only the step missing", "G",
+             ["2", "10", "1000", "5", "1", None], [LINE_STEP], "button"),
+        ]
+        for row, mode, values, lines, close in cases:
+            with self.subTest(row):
+                self.app.key("ctrl+i" if mode == "I" else "ctrl+g")
+                self.wait_frame_caption(CALCULATION_FRAME if mode == "I" else GRAPH_FRAME)
+                wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
+                           "the fields to be emptied by the mode change")
+                self.fill_all(values)
+                before = self.app.read(SUMMA)
+                self.press_count()
+                box = self.app.wait_dialog()
+                self.assertEqual(box.title, WARNING_TITLE)
+                self.assertEqual(box.lines(), lines)
+                self.assertTrue(box.has_warning_icon(), "the warning box shows no icon")
+                self.assertEqual(len(self.app.dialogs()), 1)
+                if close == "button":
+                    box.press_ok()
+                else:
+                    self.app.key_in_dialog(box, "Return")
+                self.app.wait_no_dialog()
+                # with no window manager here, nobody hands the activation back to the window
+                self.app.focus_window()
+                wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), 5,
+                           f"the focus back in {PERIOD_QTY!r} after the box")
+                self.assertEqual(self.app.read(SUMMA), before)
+
+    def test_rejected_calculation_keeps_the_shown_result(self):
+        self.app.key("ctrl+i")
+        self.wait_frame_caption(CALCULATION_FRAME)
+        self.fill_all(["2", "10", "1000", "5", "1"])
+        self.press_count()
+        self.wait_result("2150")
+        self.app.fill(YEAR_RENT, "")
+        self.press_count()
+        box = self.app.wait_dialog()
+        self.assertEqual((box.title, box.lines()), (WARNING_TITLE, [LINE_RENT]))
+        box.press_ok()
+        self.app.wait_no_dialog()
+        self.assertEqual(self.app.read(SUMMA), "2150")
+
+    def test_clearing_option_decides_whether_mode_changes_empty_the_fields(self):
+        values = ["2", "10", "1000", "-2.5", "1", "0.5"]
+        option = self.app.menu_item(MENU_CLEAR_OPTION)
+        self.assertIn(Atspi.StateType.CHECKED, states(option), "clearing option unchecked at start")
+
+        self.app.key("ctrl+g")
+        self.wait_frame_caption(GRAPH_FRAME)
+        self.fill_all(values)
+        self.app.key("ctrl+g")  # the same mode again still empties them
+        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, 5,
+                   "Ctrl+G to empty the six fields")
+
+        self.fill_all(values)
+        self.app.key("ctrl+d")
+        wait_until(lambda: Atspi.StateType.CHECKED not in states(option), 5,
+                   "Ctrl+D to remove the check mark")
+        self.app.key("ctrl+i")
+        self.wait_frame_caption(CALCULATION_FRAME)
+        self.assertEqual([self.app.read(n) for n in INPUTS], values)
+        self.assertFalse(self.app.is_enabled(self.app.field(GRAPH_STEP)))
+        self.press_count()
+        self.wait_result("2075")  # growth -2.5 % kept, step ignored
+
+        self.app.choose(MENU_CLEAR_OPTION)
+        wait_until(lambda: Atspi.StateType.CHECKED in states(option), 5,
+                   "the menu entry to set the check mark again")
+        self.app.key("ctrl+g")
+        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, 5,
+                   "the fields emptied once the check mark is back")
+        self.assertEqual(self.app.read(SUMMA), "2075")
+
+    def test_fields_empty_themselves_on_a_character_not_allowed(self):
+        cases = [
+            ("comma after digits empties the rate", PERCENT_RATE, "12,", ""),
+            ("Cyrillic letter empties the period count", PERIOD_QTY, "5ж", ""),
+            ("Latin letter empties the payment", YEAR_RENT, "1e", ""),
+            ("minus sign not allowed in the payment count", PAYS_QTY, "4-", ""),
+            ("space empties the graph step", GRAPH_STEP, "0.5 ", ""),
+            ("negative growth with a decimal point stays", TEMP_GROW, "-2.5", "-2.5"),
+            ("embedded minus sign stays in the growth", TEMP_GROW, "2-5", "2-5"),
+            ("digits after an emptying start afresh", PERCENT_RATE, "7,12", "12"),
+        ]
+        self.app.key("ctrl+g")
+        self.wait_frame_caption(GRAPH_FRAME)
+        for row, name, typed, expected in cases:
+            with self.subTest(row):
+                field = self.app.field(name)
+                self.app.click(field)
+                wait_until(lambda: self.app.has_focus(field), 5, f"the focus in {name!r}")
+                self.app.key("ctrl+a", "BackSpace")
+                self.app.type(typed)
+                wait_until(lambda: self.app.read(name) == expected, 5,
+                           f"{name!r} to hold {expected!r} after typing {typed!r} "
+                           f"(holds {self.app.read(name)!r})")
+
+    def test_exit_ends_the_program_with_status_zero(self):
+        cases = [("right after start", None), ("in calculation mode after a result", "I"),
+                 ("in graph mode", "G")]
+        for row, mode in cases:
+            with self.subTest(row):
+                self.app.kill()
+                self.app = Rentcalc()
+                self.app.start()
+                if mode == "I":
+                    self.app.key("ctrl+i")
+                    self.wait_frame_caption(CALCULATION_FRAME)
+                    self.fill_all(["2", "10", "1000", "5", "1"])
+                    self.press_count()
+                    self.wait_result("2150")
+                elif mode == "G":
+                    self.app.choose(MENU_GRAPH)
+                    self.wait_frame_caption(GRAPH_FRAME)
+                self.assertEqual(self.app.exit_via_menu(), 0)
+
+
+def _walk(accessible, depth=0):
+    if depth > 30:
+        return
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        if child is not None:
+            yield child
+            yield from _walk(child, depth + 1)
+
+
+def _panels(frame):
+    """The parameter frame (a group box): the panel that holds the button "ОК"."""
+    for accessible in _walk(frame):
+        if accessible.get_role() == Atspi.Role.PANEL:
+            if any(c.get_role() == Atspi.Role.PUSH_BUTTON and c.get_name() == COUNT_BUTTON
+                   for c in _walk(accessible)):
+                yield accessible
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(argv=sys.argv, verbosity=2)
+    except E2eError as error:
+        sys.exit(f"e2e: {error}")
