@@ -15,10 +15,21 @@ struct PointF {
     friend bool operator==(const PointF&, const PointF&) = default;
 };
 
+// The surface's drawing area in device pixels and the ratio of device to logical pixels. A
+// surface that reports no size (width or height 0) gets every primitive the graph has, one by
+// one; one that reports its size may get fewer primitives that cover the same pixels.
+struct DeviceGeometry {
+    int width = 0;
+    int height = 0;
+    double pixelRatio = 1.0;
+    bool isKnown() const { return width > 0 && height > 0 && pixelRatio > 0.0; }
+    friend bool operator==(const DeviceGeometry&, const DeviceGeometry&) = default;
+};
+
 // The drawing surface the graph draws on. Coordinates are in the user coordinate system set
 // by setScale; pen widths are in pixels. Foreground is black, background the surface's default.
 class DrawingSurface {
-public:
+  public:
     virtual ~DrawingSurface() = default;
 
     virtual void setVisible(bool visible) = 0;
@@ -37,4 +48,6 @@ public:
     virtual void plotPoint(PointF at) = 0;
     virtual PointF currentPosition() const = 0;
     virtual void setCurrentPosition(PointF at) = 0;
+    // The pixels the surface draws on; a surface that draws through PixelMapping reports them.
+    virtual DeviceGeometry deviceGeometry() const { return {}; }
 };

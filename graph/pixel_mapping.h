@@ -1,0 +1,63 @@
+#pragma once
+
+#include "graph/drawing_surface.h"
+#include "graph/scale_map.h"
+
+#include <optional>
+
+// A device position in whole pixels, held as doubles: a far-away point keeps its true
+// distance instead of wrapping an integer.
+struct DevicePoint {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
+};
+
+struct DeviceSegment {
+    DevicePoint from;
+    DevicePoint to;
+    friend bool operator==(const DeviceSegment&, const DeviceSegment&) = default;
+};
+
+// The user coordinate system of a surface on its device pixels: x = left lands on the centre of
+// the first pixel column and x = right on the last one, y = top on the first row and y = bottom
+// on the last. Every position is rounded to a whole pixel before anything else, and a segment
+// is then clipped in double to the pixels it can touch, so the painter never sees a coordinate
+// it would misdraw. The surface draws through this mapping and the graph's pixel reduction
+// predicts what the surface draws with the same mapping.
+class PixelMapping {
+  public:
+    PixelMapping() = default;
+    PixelMapping(float left, float top, float right, float bottom, DeviceGeometry geometry);
+
+    // False for a coordinate system of zero or non-finite width or height, or an unknown
+    // geometry: nothing is drawn then.
+    bool isValid() const { return m_valid; }
+    const DeviceGeometry& geometry() const { return m_geometry; }
+    const ScaleMap& xMap() const { return m_x; }
+    const ScaleMap& yMap() const { return m_y; }
+
+    // The pixel column or row of a coordinate; not-a-number when it has none.
+    double column(float x) const;
+    double row(float y) const;
+    std::optional<DevicePoint> pixel(PointF at) const;
+
+    // A pen width in pixels as a width in device pixels.
+    double deviceWidth(int penWidth) const;
+    // How far outside the surface a primitive of this device width may reach and still be seen.
+    static double reach(double deviceWidth);
+    // How far outside the surface, in device pixels, a segment is cut.
+    static constexpr double kSegmentMargin = 65536.0;
+
+    // The whole-pixel ends of a segment, clipped to what a pen of this device width can show;
+    // nothing for a non-finite end or a segment that shows nothing.
+    std::optional<DeviceSegment> segment(PointF from, PointF to, double deviceWidth) const;
+    // The centre pixel of a dot of this device diameter; nothing when it cannot be seen.
+    std::optional<DevicePoint> dotCentre(PointF at, double diameter) const;
+
+  private:
+    DeviceGeometry m_geometry;
+    ScaleMap m_x;
+    ScaleMap m_y;
+    bool m_valid = false;
+};

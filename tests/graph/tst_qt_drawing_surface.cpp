@@ -1,0 +1,197 @@
+#include "tests/graph/picture.h"
+#include "ui/qt_drawing_surface.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr Rgb kBlack{0, 0, 0};
+
+// One step of a drawing: a pen width, then a segment (from != to) or a dot (from only).
+struct Stroke {
+    int pen = 1;
+    PointF from;
+    std::optional<PointF> to;
+};
+using Strokes = QList<Stroke>;
+
+Stroke line(PointF from, PointF to, int pen = 1) {
+    return {pen, from, to};
+}
+Stroke dot(PointF at, int pen) {
+    return {pen, at, std::nullopt};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stroke)
+
+// A 9 x 7 pixel surface with user coordinates equal to its pixels (y down), fresh for each test.
+class TestQtDrawingSurface : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<QtDrawingSurface> surface;
+
+    void draw(const Strokes& strokes) {
+        for (const Stroke& s : strokes) {
+            surface->setPenWidth(s.pen);
+            if (s.to) {
+                surface->drawLine(s.from, *s.to, kBlack);
+            } else {
+                surface->setCurrentPosition(s.from);
+                surface->plotPoint(s.from);
+            }
+        }
+    }
+    QStringList shown() const { return picture(surface->image(), surface->background()); }
+
+  private slots:
+    void init() {
+        surface = std::make_unique<QtDrawingSurface>();
+        surface->resize(9, 7);
+        surface->setScale(0.0f, 0.0f, 8.0f, 6.0f);
+        surface->clear();
+    }
+    void cleanup() { surface.reset(); }
+
+    void reportsItsDevicePixels() {
+        QCOMPARE(surface->deviceGeometry(), (DeviceGeometry{9, 7, 1.0}));
+        QCOMPARE(surface->image().size(), QSize(9, 7));
+        QCOMPARE(shown(), QStringList(7, "........."));
+    }
+
+    void primitivesLandOnTheirPixels_data() {
+        QTest::addColumn<Strokes>("strokes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("vertical segment covers both end pixels")
+            << Strokes{line({2, 1}, {2, 4})}
+            << QStringList{".........", "..#......", "..#......", "..#......",
+                           "..#......", ".........", "........."};
+        QTest::newRow("shallow segment, one pixel per column")
+            << Strokes{line({0, 0}, {8, 3})}
+            << QStringList{"###......", "...##....", ".....###.", "........#",
+                           ".........", ".........", "........."};
+        QTest::newRow("coordinates round to the nearest pixel")
+            << Strokes{line({0.6f, 5.4f}, {3.4f, 5.4f})}
+            << QStringList{".........", ".........", ".........", ".........",
+                           ".........", ".###.....", "........."};
+        QTest::newRow("zero-length segment is one pixel")
+            << Strokes{line({4, 3}, {4, 3})}
+            << QStringList{".........", ".........", ".........", "....#....",
+                           ".........", ".........", "........."};
+        QTest::newRow("width-1 point is one pixel")
+            << Strokes{dot({6, 2}, 1)}
+            << QStringList{".........", ".........", "......#..", ".........",
+                           ".........", ".........", "........."};
+        QTest::newRow("width-5 dot is a round disc around its pixel")
+            << Strokes{dot({4, 3}, 5)}
+            << QStringList{".........", "...###...", "..#####..", "..#####..",
+                           "..#####..", "...###...", "........."};
+        QTest::newRow("width-2 line is two pixels wide, ends included")
+            << Strokes{line({1, 3}, {6, 3}, 2)}
+            << QStringList{".........", ".........", "#######..", "#######..",
+                           ".........", ".........", "........."};
+        QTest::newRow("drawing a primitive twice changes nothing")
+            << Strokes{dot({4, 3}, 5), line({0, 0}, {8, 3}), dot({4, 3}, 5), line({0, 0}, {8, 3})}
+            << QStringList{"###......", "...###...", "..######.", "..#####.#",
+                           "..#####..", "...###...", "........."};
+        QTest::newRow("segment far beyond the surface draws its visible part")
+            << Strokes{line({0, 6}, {8e20f, 6 - 2e20f})}
+            << QStringList{".........", ".........", ".........", ".........",
+                           ".....####", ".####....", "#........"};
+        QTest::newRow("segment between two far points draws the part that passes by")
+            << Strokes{line({-1e30f, -1e30f}, {1e30f, 1e30f})}
+            << QStringList{"#........", ".#.......", "..#......", "...#.....",
+                           "....#....", ".....#...", "......#.."};
+    }
+    void primitivesLandOnTheirPixels() {
+        QFETCH(Strokes, strokes);
+        QFETCH(QStringList, expected);
+        draw(strokes);
+        QCOMPARE(shown(), expected);
+    }
+
+    // What the painter would misdraw or drop: the surface draws nothing wrong and carries on.
+    void extremeCoordinatesDrawNothingWrong_data() {
+        QTest::addColumn<QList<float>>("scale");
+        QTest::addColumn<Strokes>("strokes");
+        QTest::addColumn<QStringList>("expected");
+        const QList<float> pixels{0, 0, 8, 6};
+        const QStringList blank(7, ".........");
+        QTest::newRow("segment to an infinite point draws nothing")
+            << pixels << Strokes{line({1, 1}, {kInf, 1})} << blank;
+        QTest::newRow("segment from a not-a-number point draws nothing")
+            << pixels << Strokes{line({kNaN, 1}, {5, 5})} << blank;
+        QTest::newRow("dot at not-a-number draws nothing")
+            << pixels << Strokes{dot({3, kNaN}, 8)} << blank;
+        QTest::newRow("dot at minus infinity draws nothing")
+            << pixels << Strokes{dot({-kInf, 3}, 5)} << blank;
+        QTest::newRow("dot at a huge position draws nothing")
+            << pixels << Strokes{dot({3e38f, -3e38f}, 8)} << blank;
+        QTest::newRow("segment wholly beyond the surface draws nothing")
+            << pixels << Strokes{line({-1e30f, -1e30f}, {1e30f, -1e30f}, 5)} << blank;
+        QTest::newRow("huge vertical segment fills its column")
+            << pixels << Strokes{line({4, 3e38f}, {4, -3e38f})} << QStringList(7, "....#....");
+        QTest::newRow("zero-height coordinate system draws nothing")
+            << QList<float>{0, 5, 8, 5} << Strokes{line({0, 5}, {8, 5}), dot({4, 5}, 5)} << blank;
+        QTest::newRow("zero-width coordinate system draws nothing")
+            << QList<float>{2, 0, 2, 6} << Strokes{line({2, 0}, {2, 6}), dot({2, 3}, 8)} << blank;
+        QTest::newRow("infinite coordinate system draws nothing")
+            << QList<float>{0, kInf, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)}
+            << blank;
+        QTest::newRow("not-a-number coordinate system draws nothing")
+            << QList<float>{0, kNaN, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)}
+            << blank;
+    }
+    void extremeCoordinatesDrawNothingWrong() {
+        QFETCH(QList<float>, scale);
+        QFETCH(Strokes, strokes);
+        QFETCH(QStringList, expected);
+        surface->setScale(scale[0], scale[1], scale[2], scale[3]);
+        draw(strokes);
+        QCOMPARE(shown(), expected);
+        const PointF last = strokes.back().to ? *strokes.back().to : strokes.back().from;
+        const PointF position = surface->currentPosition();
+        QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char*>(&position), sizeof position),
+                 QByteArray::fromRawData(reinterpret_cast<const char*>(&last), sizeof last));
+    }
+
+    void drawingMovesTheCurrentPosition() {
+        surface->setCurrentPosition({1, 1});
+        surface->lineTo({5, 1});
+        QCOMPARE(surface->currentPosition(), (PointF{5, 1}));
+        surface->plotPoint({2, 4});
+        QCOMPARE(surface->currentPosition(), (PointF{2, 4}));
+        surface->drawLine({0, 0}, {3, 3}, Rgb{0, 255, 0});
+        QCOMPARE(surface->currentPosition(), (PointF{3, 3}));
+        QCOMPARE(shown(), (QStringList{"g........", ".g####...", "..g......", "...g.....",
+                                       "..#......", ".........", "........."}));
+    }
+
+    void drawingSurvivesHideAndShow() {
+        surface->show();
+        QVERIFY(QTest::qWaitForWindowExposed(surface.get()));
+        draw({line({0, 0}, {8, 6}), dot({2, 4}, 5)});
+        const QImage drawn = surface->image();
+        surface->hide();
+        surface->show();
+        QVERIFY(QTest::qWaitForWindowExposed(surface.get()));
+        QCOMPARE(surface->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 drawn.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void clearRestoresTheBackground() {
+        draw({line({0, 0}, {8, 6}, 2)});
+        surface->clear();
+        QCOMPARE(shown(), QStringList(7, "........."));
+    }
+};
+
+QTEST_MAIN(TestQtDrawingSurface)
+#include "tst_qt_drawing_surface.moc"

@@ -1,0 +1,170 @@
+#include "ui/qt_drawing_surface.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kForeground = 0xff000000u;
+
+// Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
+// even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
+double centreOffset(double width) {
+    return (std::lround(width) % 2 == 1) ? 0.5 : 0.0;
+}
+
+} // namespace
+
+QtDrawingSurface::QtDrawingSurface(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QtDrawingSurface::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+}
+
+QColor QtDrawingSurface::background() const {
+    return palette().color(QPalette::Window);
+}
+
+DeviceGeometry QtDrawingSurface::deviceGeometry() const {
+    ensureImage();
+    return m_mapping.geometry();
+}
+
+QImage QtDrawingSurface::image() const {
+    ensureImage();
+    return m_image;
+}
+
+void QtDrawingSurface::ensureImage() const {
+    const double ratio = devicePixelRatioF();
+    const QSize size(std::max(1, int(std::lround(width() * ratio))),
+                     std::max(1, int(std::lround(height() * ratio))));
+    if (!m_image.isNull() && m_image.size() == size && m_mapping.geometry().pixelRatio == ratio)
+        return;
+    m_image = QImage(size, QImage::Format_RGB32);
+    m_image.fill(background());
+    const DeviceGeometry geometry{size.width(), size.height(), ratio};
+    if (m_userScale)
+        m_mapping = PixelMapping(m_left, m_top, m_right, m_bottom, geometry);
+    else // until a scale is set, user coordinates are the widget's logical pixels
+        m_mapping = PixelMapping(0.0f, 0.0f, float((size.width() - 1) / ratio),
+                                 float((size.height() - 1) / ratio), geometry);
+}
+
+void QtDrawingSurface::clear() {
+    ensureImage();
+    m_image.fill(background());
+    update();
+}
+
+void QtDrawingSurface::setScale(float left, float top, float right, float bottom) {
+    ensureImage();
+    m_left = left;
+    m_top = top;
+    m_right = right;
+    m_bottom = bottom;
+    m_userScale = true;
+    m_mapping = PixelMapping(left, top, right, bottom, m_mapping.geometry());
+}
+
+void QtDrawingSurface::setPenWidth(int pixels) {
+    m_penWidth = std::max(pixels, 1);
+}
+
+void QtDrawingSurface::drawLine(PointF from, PointF to, Rgb colour) {
+    drawSegment(from, to, qRgb(colour.red, colour.green, colour.blue));
+    m_position = to;
+}
+
+void QtDrawingSurface::lineTo(PointF to) {
+    drawSegment(m_position, to, kForeground);
+    m_position = to;
+}
+
+void QtDrawingSurface::plotPoint(PointF at) {
+    m_position = at;
+    ensureImage();
+    const double diameter = m_mapping.deviceWidth(m_penWidth);
+    if (const auto centre = m_mapping.dotCentre(at, diameter))
+        fillDot(*centre, diameter, kForeground);
+}
+
+void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
+    ensureImage();
+    const double width = m_mapping.deviceWidth(m_penWidth);
+    const auto segment = m_mapping.segment(from, to, width);
+    if (!segment)
+        return;
+    QPainter painter(&m_image);
+    QPen pen{QColor::fromRgb(colour)};
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (width <= 1.0) {
+        // The one-pixel line covers both of its end pixels; a zero-length one is one pixel.
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLine(QPoint(int(segment->from.x), int(segment->from.y)),
+                         QPoint(int(segment->to.x), int(segment->to.y)));
+    } else {
+        pen.setWidthF(width);
+        painter.setPen(pen);
+        const double o = centreOffset(width);
+        painter.drawLine(QPointF(segment->from.x + o, segment->from.y + o),
+                         QPointF(segment->to.x + o, segment->to.y + o));
+    }
+    painter.end();
+    update();
+}
+
+// A filled disc: every pixel whose centre lies inside the circle of this diameter; a one-pixel
+// dot is its centre pixel alone.
+void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour) {
+    const int cx = int(centre.x), cy = int(centre.y);
+    const int w = m_image.width(), h = m_image.height();
+    if (diameter <= 1.0) {
+        if (cx >= 0 && cx < w && cy >= 0 && cy < h)
+            m_image.setPixel(cx, cy, colour);
+        update();
+        return;
+    }
+    const double o = centreOffset(diameter);
+    const double r2 = diameter * diameter / 4.0;
+    const int reach = int(PixelMapping::reach(diameter));
+    for (int dy = -reach; dy <= reach; ++dy) {
+        const int y = cy + dy;
+        if (y < 0 || y >= h)
+            continue;
+        const double ddy = dy + 0.5 - o;
+        const double rest = r2 - ddy * ddy;
+        if (rest <= 0.0)
+            continue;
+        const double half = std::sqrt(rest);
+        // pixel centres dx + 0.5 - o strictly inside (-half, half)
+        const int first = int(std::floor(-half - 0.5 + o)) + 1;
+        const int last = int(std::ceil(half - 0.5 + o)) - 1;
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        for (int x = std::max(cx + first, 0); x <= std::min(cx + last, w - 1); ++x)
+            line[x] = colour;
+    }
+    update();
+}
+
+void QtDrawingSurface::paintEvent(QPaintEvent*) {
+    ensureImage();
+    QPainter painter(this);
+    painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
+                             m_image.height() / m_mapping.geometry().pixelRatio),
+                      m_image);
+}
+
+void QtDrawingSurface::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ensureImage();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "graph/drawing_surface.h"
+#include "graph/pixel_mapping.h"
+
+#include <QImage>
+#include <QWidget>
+
+// The drawing surface on screen. It keeps what is drawn: every primitive goes into a backing
+// image at the screen's device pixel ratio, and paintEvent shows that image, so a graph
+// survives the surface being hidden, covered or uncovered. Drawing is aliased and opaque, so a
+// primitive drawn twice changes nothing. The background is the widget's window colour of its
+// palette; the foreground is black.
+class QtDrawingSurface : public QWidget, public DrawingSurface {
+    Q_OBJECT
+  public:
+    explicit QtDrawingSurface(QWidget* parent = nullptr);
+
+    void setVisible(bool visible) override;
+    void clear() override;
+    void setScale(float left, float top, float right, float bottom) override;
+    void setPenWidth(int pixels) override;
+    void drawLine(PointF from, PointF to, Rgb colour) override;
+    void lineTo(PointF to) override;
+    void plotPoint(PointF at) override;
+    PointF currentPosition() const override { return m_position; }
+    void setCurrentPosition(PointF at) override { m_position = at; }
+    DeviceGeometry deviceGeometry() const override;
+
+    // What is drawn, one pixel per device pixel.
+    QImage image() const;
+    QColor background() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // Recreates the image, cleared, when the widget's device size has changed.
+    void ensureImage() const;
+    void drawSegment(PointF from, PointF to, QRgb colour);
+    void fillDot(DevicePoint centre, double diameter, QRgb colour);
+
+    mutable QImage m_image;
+    mutable PixelMapping m_mapping;
+    float m_left = 0.0f;
+    float m_top = 0.0f;
+    float m_right = 1.0f;
+    float m_bottom = 1.0f;
+    bool m_userScale = false;
+    int m_penWidth = 1;
+    PointF m_position;
+};
