@@ -78,8 +78,14 @@ else
   done
   grep -qx "$owner" <<<"$reached" || fail "nothing declared brings in $owner, which holds $plugin"
 fi
-# the fonts and translations the dependencies promise are where Qt looks for them
-[ -f /usr/share/qt6/translations/qtbase_ru.qm ] || fail "qtbase_ru.qm is missing although qt6-translations-l10n is declared"
+# The packages named by hand have to supply what they are there for: Qt's own Russian texts where
+# Qt looks for them, and a font that covers Russian.
+translations=$(/usr/lib/qt6/bin/qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null || echo /usr/share/qt6/translations)
+dpkg -L qt6-translations-l10n 2>/dev/null | grep -qx "$translations/qtbase_ru.qm" ||
+  fail "qt6-translations-l10n does not hold $translations/qtbase_ru.qm"
+cyrillic=$(comm -12 <(fc-list :lang=ru file | sed 's/: *$//' | sort -u) \
+  <(dpkg -L fonts-dejavu-core 2>/dev/null | sort -u) | head -n 1)
+[ -n "$cyrillic" ] || fail "fonts-dejavu-core holds no font with Russian letters"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package contents and dependencies are as expected"
