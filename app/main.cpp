@@ -1,6 +1,13 @@
+#include "ui/application.h"
+#include "ui/frm_main.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    installRussianTranslation(app);
+    frmMain window;
+    window.show();
+    // closing the window ends the loop with status 0; "Выход" ends the process itself
+    return app.exec();
 }

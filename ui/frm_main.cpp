@@ -1,0 +1,105 @@
+#include "ui/frm_main.h"
+
+#include "ui/calculate_command.h"
+#include "ui/frm_main_logic.h"
+#include "ui/frm_main_widgets.h"
+#include "ui/graph_runner.h"
+#include "ui/qt_drawing_surface.h"
+#include "ui/qt_toolkit.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// The user's decimal separator: QLocale() is the system locale unless a default was set.
+std::string decimalSeparator() {
+    return QLocale().decimalPoint().toStdString();
+}
+
+} // namespace
+
+// The toolkit adapters over the controls, and the logic that runs on them.
+struct frmMain::Parts {
+    Parts(frmMain& mainWindow, CalcState& state)
+        : w(buildFrmMainWidgets(mainWindow)), window(mainWindow), PeriodQtyTxt(*w.PeriodQtyTxt),
+          PercentRateTxt(*w.PercentRateTxt), YearRentTxt(*w.YearRentTxt),
+          TempGrowTxt(*w.TempGrowTxt), PaysQtyTxt(*w.PaysQtyTxt), GraphStepTxt(*w.GraphStepTxt),
+          SummaTxt(*w.SummaTxt), Label6(*w.Label6), ParamFrame(*w.ParamFrame),
+          CountBtn(*w.CountBtn), mnuWindowIsParamsClear(*w.mnuWindowIsParamsClear),
+          boxes(&mainWindow),
+          graph(*w.GraphicPicBx, SummaTxt, boxes, decimalSeparator(), &mainWindow),
+          command(state,
+                  {PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt, GraphStepTxt,
+                   SummaTxt},
+                  boxes, graph, decimalSeparator()),
+          logic(state,
+                {window, PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
+                 GraphStepTxt, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
+                 *w.GraphicPicBx},
+                command) {}
+
+    FrmMainWidgets w;
+    QtWindow window;
+    QtTextField PeriodQtyTxt;
+    QtTextField PercentRateTxt;
+    QtTextField YearRentTxt;
+    QtTextField TempGrowTxt;
+    QtTextField PaysQtyTxt;
+    QtTextField GraphStepTxt;
+    QtTextField SummaTxt;
+    QtLabel Label6;
+    QtFrame ParamFrame;
+    QtButton CountBtn;
+    QtMenuItem mnuWindowIsParamsClear;
+    QtMessageBoxes boxes;
+    GraphRunner graph;
+    CalculateCommand command;
+    FrmMainLogic logic;
+};
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      m_parts(std::make_unique<Parts>(*this, m_state)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Наращенная сумма растущей ренты"));
+
+    Parts& p = *m_parts;
+    FrmMainLogic& logic = p.logic;
+    const std::pair<QtTextField*, InputField> inputs[] = {
+        {&p.PeriodQtyTxt, InputField::PeriodQty}, {&p.PercentRateTxt, InputField::PercentRate},
+        {&p.YearRentTxt, InputField::YearRent},   {&p.TempGrowTxt, InputField::TempGrow},
+        {&p.PaysQtyTxt, InputField::PaysQty},     {&p.GraphStepTxt, InputField::GraphStep},
+    };
+    for (const auto& [field, which] : inputs) {
+        field->onChanged = [&logic, which] { logic.fieldChanged(which); };
+        field->onKeyTyped = [&logic, which](int charCode) { logic.fieldKeyTyped(which, charCode); };
+    }
+
+    connect(p.w.mnuWindowCountIndex, &QAction::triggered, this,
+            [&logic] { logic.countIndexChosen(); });
+    connect(p.w.mnuWindowDrawGraph, &QAction::triggered, this,
+            [&logic] { logic.drawGraphChosen(); });
+    QAction* clearItem = p.w.mnuWindowIsParamsClear;
+    connect(clearItem, &QAction::triggered, this, [&logic, clearItem](bool checked) {
+        // Qt has already inverted the mark of a checkable item; the handler
+        // inverts it itself, so the mark is put back first.
+        {
+            const QSignalBlocker blocker(clearItem);
+            clearItem->setChecked(!checked);
+        }
+        logic.isParamsClearChosen();
+    });
+    connect(p.w.mnuWindowExit, &QAction::triggered, this, [&logic] { logic.exitChosen(); });
+    connect(p.w.CountBtn, &QPushButton::clicked, this, [&logic] { logic.countPressed(); });
+
+    p.w.PeriodQtyTxt->setFocus();
+    logic.formLoaded();
+}
+
+frmMain::~frmMain() = default;

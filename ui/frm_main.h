@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/calc_state.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+// The program's only window: a fixed-size main window with the parameter frame, the result
+// field, the drawing surface and the working-mode menu.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    const CalcState& state() const { return m_state; }
+
+  private:
+    struct Parts;
+
+    CalcState m_state;
+    std::unique_ptr<Parts> m_parts;
+};
