@@ -477,11 +477,32 @@ class TestFrmMain : public QObject {
         QCOMPARE(edit(field)->text(), kept);
     }
 
+    void programSetTextRunsTheFilter_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("a comma is emptied inside setText") << "PercentRateTxt"
+                                                           << "1,5"
+                                                           << "" << 2;
+        QTest::newRow("a lone surrogate is emptied")
+            << "PeriodQtyTxt" << QString("12") + QChar(0xD800) << "" << 2;
+        QTest::newRow("a line feed is emptied") << "YearRentTxt"
+                                                << "1\n2"
+                                                << "" << 2;
+        QTest::newRow("2-5 stays in the growth field") << "TempGrowTxt"
+                                                       << "2-5"
+                                                       << "2-5" << 1;
+    }
     void programSetTextRunsTheFilter() {
-        QSignalSpy changes(edit("PercentRateTxt"), &QLineEdit::textChanged);
-        edit("PercentRateTxt")->setText("1,5");
-        QCOMPARE(edit("PercentRateTxt")->text(), QString());
-        QCOMPARE(changes.count(), 2);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(int, changes);
+        QSignalSpy spy(edit(field), &QLineEdit::textChanged);
+        edit(field)->setText(text);
+        QCOMPARE(edit(field)->text(), kept);
+        QCOMPARE(spy.count(), changes);
     }
 
     void keypadDecimalKeyTypesAPoint_data() {
