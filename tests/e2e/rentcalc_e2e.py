@@ -54,6 +54,10 @@ class E2eError(AssertionError):
     """What the user would see as wrong: a missing control, a timeout, a dead program."""
 
 
+class NotOnScreen(E2eError):
+    """A control to click lies outside the window's shown area."""
+
+
 def wait_until(predicate, timeout, what, interval=0.05):
     """Polls predicate until it returns something true; raises E2eError after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -142,9 +146,10 @@ class Rentcalc:
     Use as a context manager: the program is killed on leaving, whatever happened.
     """
 
-    def __init__(self, exe=None, extra_env=None):
+    def __init__(self, exe=None, extra_env=None, stderr=None):
         self.exe = exe or os.environ["RENTCALC_EXE"]
         self.extra_env = extra_env or {}
+        self.stderr = stderr
         self.proc = None
         self.wid = None
         self.app = None
@@ -175,7 +180,7 @@ class Rentcalc:
         })
         env.update(self.extra_env)
         self.proc = subprocess.Popen([self.exe], env=env, stdin=subprocess.DEVNULL,
-                                     start_new_session=True)
+                                     stderr=self.stderr, start_new_session=True)
         self.wid = wait_until(self._find_window, 20, "the program's window on the X display",
                               interval=0.1)
         self.app = wait_until(self._find_app, 20, "the program on the accessibility bus", interval=0.1)
@@ -326,9 +331,15 @@ class Rentcalc:
 
     def click(self, accessible):
         x, y, w, h = extents(accessible)
-        if w <= 0 or h <= 0:
-            raise E2eError(f"{accessible.get_name()!r} has no area on the screen")
-        self.click_at(x + w // 2, y + h // 2)
+        cx, cy = x + w // 2, y + h // 2
+        wx, wy, ww, wh = self.geometry()
+        shown = w > 0 and h > 0 and wx <= cx < wx + ww and wy <= cy < wy + wh
+        if not shown and accessible.get_role() != Atspi.Role.MENU_ITEM:
+            raise NotOnScreen(f"{accessible.get_name()!r} at {(x, y, w, h)} is not inside the "
+                              f"window {(wx, wy, ww, wh)}")
+        if w <= 0 or h <= 0 or cx < 0 or cy < 0:
+            raise NotOnScreen(f"{accessible.get_name()!r} has no area on the screen")
+        self.click_at(cx, cy)
 
     def press(self, accessible):
         """Presses a button or menu item through its accessible action."""

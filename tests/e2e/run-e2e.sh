@@ -27,7 +27,11 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 # same one, and the loser's Xvfb fails. The script leaves a marker once it runs, so a failed
 # start of the X server (no marker) is retried, and a test failure is not.
 marker=$(mktemp)
-trap 'rm -f "$marker"' EXIT
+# the program's own runtime directory, so that it does not fall back to a shared one
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+trap 'rm -f "$marker"; rm -rf "$runtime"' EXIT
 for attempt in 1 2 3; do
   rm -f "$marker"
   start=$(( 100 + (RANDOM % 400) ))
