@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cmath>
+#include <optional>
+
+// The grid of period counts: 0, then k + s rounded to single precision, while k <= n. It is
+// built by repeated addition, so rounding accumulates and n may never be reached exactly. The
+// counter also stops when an addition no longer moves it (s = 1 at 16777216) or leaves the
+// finite range; the grid then ends at the last value reached.
+struct PeriodGrid {
+    float n = 0.0f;
+    float s = 0.0f;
+
+    bool isEmpty() const { return !(0.0f <= n); }
+    // The value after k, or nothing when k is the last one.
+    std::optional<float> next(float k) const {
+        const float after = k + s;
+        if (after == k || !std::isfinite(after) || !(after <= n))
+            return std::nullopt;
+        return after;
+    }
+};

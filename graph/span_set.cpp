@@ -1,0 +1,43 @@
+#include "graph/span_set.h"
+
+#include <algorithm>
+
+void SpanSet::add(float lo, float hi, const MergeRule& rule) {
+    if (m_last < m_spans.size()) {
+        const Span& s = m_spans[m_last];
+        if (s.lo <= lo && hi <= s.hi)
+            return;
+    }
+    // the first range that ends at or above lo
+    auto it = std::lower_bound(m_spans.begin(), m_spans.end(), lo,
+                               [](const Span& s, float v) { return s.hi < v; });
+    std::size_t i = std::size_t(it - m_spans.begin());
+    if (i > 0 && rule.mergeable(m_spans[i - 1].hi, lo))
+        --i;
+    if (i == m_spans.size() || !(m_spans[i].lo <= hi || rule.mergeable(hi, m_spans[i].lo))) {
+        m_spans.insert(m_spans.begin() + std::ptrdiff_t(i), Span{lo, hi});
+    } else {
+        Span& s = m_spans[i];
+        s.lo = std::min(s.lo, lo);
+        s.hi = std::max(s.hi, hi);
+    }
+    // close the gaps the new range has bridged
+    std::size_t j = i + 1;
+    while (j < m_spans.size() &&
+           (m_spans[j].lo <= m_spans[i].hi || rule.mergeable(m_spans[i].hi, m_spans[j].lo))) {
+        m_spans[i].hi = std::max(m_spans[i].hi, m_spans[j].hi);
+        ++j;
+    }
+    m_spans.erase(m_spans.begin() + std::ptrdiff_t(i + 1), m_spans.begin() + std::ptrdiff_t(j));
+    if (i > 0 && rule.mergeable(m_spans[i - 1].hi, m_spans[i].lo)) {
+        m_spans[i - 1].hi = std::max(m_spans[i - 1].hi, m_spans[i].hi);
+        m_spans.erase(m_spans.begin() + std::ptrdiff_t(i));
+        --i;
+    }
+    m_last = i;
+}
+
+void SpanSet::merge(const SpanSet& other, const MergeRule& rule) {
+    for (const Span& s : other.m_spans)
+        add(s.lo, s.hi, rule);
+}

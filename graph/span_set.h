@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+// Which gaps between values of one pixel column may be closed without changing what is drawn.
+// The vertical scale is not known while the grid is scanned, only a lower bound of its top
+// value; two values closer than half a row at the finest scale still possible land on the same
+// or neighbouring rows, so every row between them is reached. A negative value counts only if
+// it lies within `reach` rows below the bottom edge, which bounds the scale from the other side
+// and keeps far-away values from piling up.
+struct MergeRule {
+    double base = 0.0;  // half a row in user units at the finest possible scale
+    double reach = 1.0; // rows below the bottom edge that can still show
+    bool mergeable(float lowerHigh, float upperLow) const {
+        const double gap = double(upperLow) - double(lowerHigh);
+        if (gap <= base)
+            return true;
+        return upperLow < 0.0f && gap < 0.5 * -double(upperLow) / reach;
+    }
+};
+
+struct Span {
+    float lo = 0.0f;
+    float hi = 0.0f;
+};
+
+// Sorted, disjoint value ranges of one pixel column; each range holds values whose rows reach
+// every row between its ends. Values arrive mostly next to the last one, which is checked first.
+class SpanSet {
+  public:
+    void add(float lo, float hi, const MergeRule& rule);
+    // Adds every range of `other`.
+    void merge(const SpanSet& other, const MergeRule& rule);
+    const std::vector<Span>& spans() const { return m_spans; }
+    bool empty() const { return m_spans.empty(); }
+
+  private:
+    std::vector<Span> m_spans;
+    std::size_t m_last = 0;
+};

@@ -1,0 +1,221 @@
+#include "core/count_index.h"
+#include "core/number_to_text.h"
+#include "graph/draw_graph.h"
+#include "tests/fakes/recording_toolkit.h"
+#include "tests/graph/recording_surface.h"
+#include "tests/graph/reference_graph.h"
+#include "ui/graph_runner.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The six values as the calculate command stores them from the fields' texts.
+CalcState params(double n, double ratePercent, double rent, double growPercent, double pays,
+                 double step) {
+    CalcState st;
+    st.mMode = "G";
+    st.mPeriodQty = float(n);
+    st.mPercentRate = float(ratePercent / 100);
+    st.mYearRent = float(rent);
+    st.mTempGrow = float(growPercent / 100 + 1);
+    st.mPaysQty = float(pays);
+    st.mGraphStep = float(step);
+    return st;
+}
+
+float f(const CalcState& st, float x) {
+    return countIndex(x, st.mPercentRate, st.mYearRent, st.mTempGrow, st.mPaysQty).value;
+}
+
+// Graph mode's runner on recording fakes; a geometry makes the surface report its pixels.
+struct Window {
+    explicit Window(DeviceGeometry geometry = {}) : surface(geometry) {}
+    CallLog log;
+    fake::TextField SummaTxt{"SummaTxt", log};
+    fake::MessageBoxes boxes{log};
+    fake::RecordingSurfaceLog surface;
+    GraphRunner runner{surface, SummaTxt, boxes, ".", nullptr};
+};
+
+struct CountingReporter : OverflowReporter {
+    int count = 0;
+    void reportOverflow() override { ++count; }
+};
+
+// vmax of a grid of step 1 that stalls at 16777216, for finite values
+float largestOnStepOneGrid(const CalcState& st) {
+    float vmax = f(st, st.mPeriodQty);
+    for (float k = 0; k < 16777216.0f; k += 1.0f)
+        vmax = std::max(vmax, f(st, k));
+    return std::max(vmax, f(st, 16777216.0f));
+}
+
+const std::string kOverflowBox = "MsgBox(\"Ошибка при вычислении!\", \"Переполнение\", no icon)";
+
+} // namespace
+
+Q_DECLARE_METATYPE(CalcState)
+
+class TestDrawGraph : public QObject {
+    Q_OBJECT
+  private slots:
+    void drawsTheWorkedExampleCallByCall() {
+        Window w;
+        w.runner.drawGraph(params(2, 10, 1000, 5, 1, 1));
+        // f(0) is a zero with the sign of the quotient: q < 1 + i makes it -0
+        const Calls expected{
+            "clear()",
+            "setScale(0, 2150, 2, 0)",
+            "setPenWidth(2)",
+            "drawLine(0, 0, 2, 0, rgb(0, 255, 0))",
+            "drawLine(0, 0, 0, 2150, rgb(0, 255, 0))",
+            "setPenWidth(1)",
+            "setCurrentPosition(0, -0)",
+            "setPenWidth(8)",
+            "plotPoint(0, -0)",
+            "setPenWidth(1)",
+            "setCurrentPosition(0, -0)",
+            "setPenWidth(5)",
+            "plotPoint(0, -0)",
+            "setPenWidth(1)",
+            "lineTo(0, -0)",
+            "setPenWidth(5)",
+            "plotPoint(0, -0)",
+            "setPenWidth(1)",
+            "lineTo(1, 1000)",
+            "setPenWidth(5)",
+            "plotPoint(1, 1000)",
+            "setPenWidth(1)",
+            "lineTo(2, 2150)",
+        };
+        QCOMPARE(w.surface.calls, expected);
+        QCOMPARE(w.log.calls, (Calls{"SummaTxt.setText(\"2150\")"}));
+    }
+
+    void gridIsBuiltByRepeatedAddition() {
+        Window w;
+        const CalcState st = params(1, 10, 1000, 5, 2, 0.1);
+        w.runner.drawGraph(st);
+        Calls ends;
+        for (const auto& c : w.surface.calls)
+            if (c.rfind("lineTo(", 0) == 0)
+                ends.push_back(c.substr(7, c.find(',') - 7));
+        // ten points; the counter passes 0.9000001 and then 1.0000001, beyond n
+        QCOMPARE(ends, (Calls{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.70000005",
+                              "0.8000001", "0.9000001"}));
+        // f(n) is not on the grid but sets the scale's top
+        QCOMPARE(w.surface.calls[1], "setScale(0, 2098.8088, 1, 0)");
+        QCOMPARE(w.SummaTxt.text(), "2098.809");
+    }
+
+    // Cases compared call by call, and by the value shown, with the plain way of drawing.
+    void matchesThePlainWay_data() {
+        QTest::addColumn<CalcState>("state");
+        QTest::addColumn<unsigned>("threads");
+        QTest::newRow("worked example, fractional step") << params(10, 12, 100, 3, 4, 0.25) << 1u;
+        QTest::newRow("f(n) the smallest value: kmin stays 0, marker at (0, f(0))")
+            << params(1, 10, -1000, 5, 2, 0.1) << 1u;
+        QTest::newRow("equal values: the first found stays (flat zero curve)")
+            << params(5, 10, 0, 5, 1, 0.5) << 1u;
+        QTest::newRow("not-a-number everywhere: growth equal to 1 + rate, one payment")
+            << params(3, 50, 1000, 50, 1, 0.5) << 1u;
+        QTest::newRow("not-a-number and infinities mixed: growth the root of 1 + rate")
+            << params(3, 125, 1000, 50, 2, 0.25) << 2u;
+        QTest::newRow("zigzag: negative growth factor, half-year step")
+            << params(40, 10, 1000, -150, 1, 0.5) << 1u;
+        QTest::newRow("overflow to zero part way along")
+            << params(1000, 10, 1000, 100, 12, 10) << 1u;
+        QTest::newRow("single-precision overflow: infinite values")
+            << params(30, 10, 1e37, 5, 1, 1) << 1u;
+        QTest::newRow("negative n: no grid at all") << params(-1, 10, 1000, 5, 1, 1) << 1u;
+        QTest::newRow("long grid scanned in pieces by several threads")
+            << params(150000, 0.001, 1000, 0.0001, 1, 1) << 4u;
+    }
+    void matchesThePlainWay() {
+        QFETCH(CalcState, state);
+        QFETCH(unsigned, threads);
+        fake::RecordingSurfaceLog expected, actual;
+        CountingReporter plainBoxes, boxes;
+        const float plainVmax = referenceDrawGraph(state, expected, plainBoxes);
+        const GraphResult result = DrawGraph(state, actual, boxes, nullptr, threads);
+        QCOMPARE(actual.calls, expected.calls);
+        QCOMPARE(NumberToText(result.vmax), NumberToText(plainVmax));
+        QCOMPARE(boxes.count, plainBoxes.count > 0 ? 1 : 0);
+    }
+
+    void oneOverflowBoxPerGraph() {
+        Window w;
+        const CalcState st = params(1000, 10, 1000, 100, 12, 1);
+        CountingReporter perEvaluation;
+        fake::RecordingSurfaceLog plain;
+        const float vmax = referenceDrawGraph(st, plain, perEvaluation);
+        QVERIFY(perEvaluation.count > 1000); // the plain way shows a box at every such point
+        w.runner.drawGraph(st);
+        QCOMPARE(w.log.calls.size(), std::size_t(2));
+        QCOMPARE(w.log.calls[0], kOverflowBox);
+        QCOMPARE(w.log.calls[1], "SummaTxt.setText(\"" + NumberToText(vmax) + "\")");
+        // the box comes after the scan, before the drawing
+        QCOMPARE(w.surface.calls[0], "clear()");
+    }
+
+    void stalledCounterEnds() {
+        Window w(DeviceGeometry{433, 393, 1.0});
+        const CalcState st = params(1e8, 0.01, 1, 0.001, 1, 1);
+        w.runner.drawGraph(st);
+        QCOMPARE(w.SummaTxt.text(), NumberToText(largestOnStepOneGrid(st)));
+        QCOMPARE(w.surface.calls.back(), "setCurrentPosition(16777216, " +
+                                             fake::RecordingSurfaceLog::num(f(st, 16777216.0f)) +
+                                             ")");
+        QVERIFY2(w.surface.count < 20000, std::to_string(w.surface.count).c_str());
+    }
+
+    void degenerateScalesNeverFail_data() {
+        QTest::addColumn<CalcState>("state");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("summa");
+        QTest::newRow("all values below zero: zero vmax")
+            << params(3, 10, -1000, 5, 1, 0.5) << "setScale(0, 0, 3, 0)"
+            << "0";
+        QTest::newRow("infinite n: the counter stalls at 16777216")
+            << params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1)
+            << QString::fromStdString(
+                   "setScale(0, " +
+                   fake::RecordingSurfaceLog::num(largestOnStepOneGrid(
+                       params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1))) +
+                   ", inf, 0)")
+            << QString::fromStdString(NumberToText(largestOnStepOneGrid(
+                   params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1))));
+    }
+    void degenerateScalesNeverFail() {
+        QFETCH(CalcState, state);
+        QFETCH(QString, scale);
+        QFETCH(QString, summa);
+        Window w(DeviceGeometry{433, 393, 1.0});
+        w.runner.drawGraph(state);
+        QCOMPARE(QString::fromStdString(w.surface.calls[1]), scale);
+        QCOMPARE(QString::fromStdString(w.SummaTxt.text()), summa);
+    }
+
+    void stoppedGraphLeavesTheSurfaceClearedAndNoValue() {
+        struct StopAtOnce : GraphProgress {
+            bool stopRequested() override { return true; }
+            void advanced(std::uint64_t, std::uint64_t) override {}
+        } stop;
+        fake::RecordingSurfaceLog surface(DeviceGeometry{433, 393, 1.0});
+        CountingReporter boxes;
+        const GraphResult r = DrawGraph(params(1e8, 10, 1000, 5, 1, 1), surface, boxes, &stop, 2);
+        QVERIFY(r.stopped);
+        QCOMPARE(surface.calls, (Calls{"clear()"}));
+        QCOMPARE(boxes.count, 0);
+    }
+};
+
+QTEST_MAIN(TestDrawGraph)
+#include "tst_draw_graph.moc"
