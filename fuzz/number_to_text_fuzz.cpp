@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_check.h"
 
 #include <bit>
+#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,9 @@ void checkFinite(float value, const std::string& separator, const std::string& t
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // a comma locale where the system has one: the result must not depend on it
+    static const bool commaLocale = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    (void)commaLocale;
     if (size < 4)
         return 0;
     std::uint32_t bits = 0;

@@ -4,6 +4,7 @@
 #include "fuzz/c_locale.h"
 #include "fuzz/fuzz_check.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,9 @@ std::string describe(double d) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // a comma locale where the system has one: the result must not depend on it
+    static const bool commaLocale = std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr;
+    (void)commaLocale;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const double got = TextToNumber(text);
 

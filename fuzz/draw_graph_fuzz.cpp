@@ -1,0 +1,272 @@
+// Graph mode on any inputs that pass validation, on small surfaces so that the grid outgrows
+// the pixels: DrawGraph ends, shows the largest value of the scan and at most one overflow
+// message, issues a number of drawing calls bounded by the surface's pixels, not by the grid,
+// and hands the painter only finite device coordinates within reach of the surface.
+//
+// Input: six floats (n, rate as a fraction, payment, growth factor, payments a year, step;
+// little-endian) and an options byte (surface size and pixel ratio, a second run on three
+// threads). The grid is kept to 100000 values so that one run stays short.
+#include "core/count_index.h"
+#include "fuzz/fuzz_check.h"
+#include "graph/draw_graph.h"
+#include "graph/pixel_mapping.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kMaxGrid = 100000;
+
+class CountingReporter : public OverflowReporter {
+public:
+    void reportOverflow() override { ++count; }
+    int count = 0;
+};
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct Call {
+    enum Kind { Clear, Scale, Pen, Line, LineTo, Point, Move } kind;
+    PointF a;
+    PointF b;
+    int pen = 0; // the pen width of a dot or a pen change
+    Rgb colour;
+    friend bool operator==(const Call& x, const Call& y) {
+        return x.kind == y.kind && sameBits(x.a.x, y.a.x) && sameBits(x.a.y, y.a.y) &&
+               sameBits(x.b.x, y.b.x) && sameBits(x.b.y, y.b.y) && x.pen == y.pen &&
+               x.colour == y.colour;
+    }
+};
+
+// Keeps every call, and puts each primitive through the pixel mapping the screen's surface
+// paints with, checking what would reach the painter.
+class CheckingSurface : public DrawingSurface {
+public:
+    CheckingSurface(DeviceGeometry geometry, std::string detail)
+        : m_geometry(geometry), m_detail(std::move(detail)),
+          m_mapping(0.0f, 0.0f, float(geometry.width - 1), float(geometry.height - 1), geometry) {}
+
+    void setVisible(bool) override {}
+    void clear() override { calls.push_back({Call::Clear, {}, {}, 0, {}}); }
+    void setScale(float left, float top, float right, float bottom) override {
+        calls.push_back({Call::Scale, {left, top}, {right, bottom}, 0, {}});
+        m_mapping = PixelMapping(left, top, right, bottom, m_geometry);
+    }
+    void setPenWidth(int pixels) override {
+        calls.push_back({Call::Pen, {}, {}, pixels, {}});
+        m_pen = pixels;
+    }
+    void drawLine(PointF from, PointF to, Rgb colour) override {
+        calls.push_back({Call::Line, from, to, 0, colour});
+        segment(from, to);
+        m_position = to;
+    }
+    void lineTo(PointF to) override {
+        calls.push_back({Call::LineTo, m_position, to, 0, {}});
+        segment(m_position, to);
+        m_position = to;
+    }
+    void plotPoint(PointF at) override {
+        calls.push_back({Call::Point, at, {}, m_pen, {}});
+        const double diameter = m_mapping.deviceWidth(m_pen);
+        if (const auto c = m_mapping.dotCentre(at, diameter)) {
+            const double reach = PixelMapping::reach(diameter);
+            checkDevice(c->x, -reach, m_geometry.width - 1.0 + reach);
+            checkDevice(c->y, -reach, m_geometry.height - 1.0 + reach);
+        }
+        m_position = at;
+    }
+    PointF currentPosition() const override { return m_position; }
+    void setCurrentPosition(PointF at) override {
+        calls.push_back({Call::Move, at, {}, 0, {}});
+        m_position = at;
+    }
+    DeviceGeometry deviceGeometry() const override { return m_geometry; }
+
+    std::uint64_t primitives() const {
+        std::uint64_t count = 0;
+        for (const Call& c : calls)
+            count += c.kind == Call::Line || c.kind == Call::LineTo || c.kind == Call::Point;
+        return count;
+    }
+
+    std::vector<Call> calls;
+
+private:
+    void segment(PointF from, PointF to) {
+        const double width = m_mapping.deviceWidth(m_pen);
+        if (const auto s = m_mapping.segment(from, to, width)) {
+            const double m = PixelMapping::reach(width) + PixelMapping::kSegmentMargin;
+            for (const DevicePoint& p : {s->from, s->to}) {
+                checkDevice(p.x, -m, m_geometry.width - 1.0 + m);
+                checkDevice(p.y, -m, m_geometry.height - 1.0 + m);
+            }
+        }
+    }
+    // The painter takes whole pixels as int: the position must be a finite whole number
+    // within reach of the surface.
+    void checkDevice(double v, double lo, double hi) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, ": device coordinate %g outside [%g, %g]", v, lo, hi);
+        FUZZ_CHECK(std::isfinite(v) && v >= lo && v <= hi && v == std::nearbyint(v),
+                   m_detail + buf);
+    }
+
+    DeviceGeometry m_geometry;
+    std::string m_detail;
+    PixelMapping m_mapping;
+    int m_pen = 1;
+    PointF m_position;
+};
+
+constexpr std::array<DeviceGeometry, 8> kGeometries{{
+    {1, 1, 1.0},
+    {2, 3, 1.0},
+    {7, 5, 1.0},
+    {16, 9, 2.0},
+    {33, 64, 1.0},
+    {50, 20, 1.5},
+    {120, 80, 1.0},
+    {433, 393, 1.0}, // the graph's surface at 96 dots per inch
+}};
+
+bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+std::string describe(const CalcState& st, DeviceGeometry g, unsigned options) {
+    char buf[320];
+    std::snprintf(buf, sizeof buf,
+                  "n %a, i %a, R %a, q %a, p %a, s %a (%.9g, %.9g, %.9g, %.9g, %.9g, %.9g), "
+                  "surface %dx%d at %g, options %u",
+                  double(st.mPeriodQty), double(st.mPercentRate), double(st.mYearRent),
+                  double(st.mTempGrow), double(st.mPaysQty), double(st.mGraphStep),
+                  double(st.mPeriodQty), double(st.mPercentRate), double(st.mYearRent),
+                  double(st.mTempGrow), double(st.mPaysQty), double(st.mGraphStep), g.width,
+                  g.height, g.pixelRatio, options);
+    return buf;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 24)
+        return 0;
+    float v[6];
+    std::memcpy(v, data, sizeof v);
+    const unsigned options = size > 24 ? data[24] : 0;
+    for (float x : v)
+        if (std::isnan(x))
+            return 0;
+
+    // What the calculate command stores after a successful validation: the texts were read
+    // as positive numbers (non-zero for the growth rate), so after the rounding to single
+    // precision the rate is finite and at least 0, the growth factor finite, and the other
+    // four at least 0, possibly infinite.
+    CalcState st;
+    st.mMode = "G";
+    st.mPeriodQty = std::fabs(v[0]);
+    st.mPercentRate = std::fabs(v[1]);
+    st.mYearRent = std::fabs(v[2]);
+    st.mTempGrow = v[3];
+    st.mPaysQty = std::fabs(v[4]);
+    st.mGraphStep = std::fabs(v[5]);
+    if (!std::isfinite(st.mPercentRate) || !std::isfinite(st.mTempGrow))
+        return 0;
+
+    // The grid, built here on its own: 0, then k + s while k <= n, ending where the counter
+    // no longer moves or leaves the finite range.
+    const float n = st.mPeriodQty, s = st.mGraphStep;
+    std::vector<float> grid;
+    for (float k = 0.0f;;) {
+        grid.push_back(k);
+        if (grid.size() > kMaxGrid)
+            return 0;
+        const float next = k + s;
+        if (next == k || !std::isfinite(next) || !(next <= n))
+            break;
+        k = next;
+    }
+
+    const DeviceGeometry geometry = kGeometries[options % kGeometries.size()];
+    const std::string detail = describe(st, geometry, options);
+
+    // The scan as the user sees its outcome: the largest value, the minimum's marker and
+    // whether any evaluation overflowed.
+    const auto f = [&st](float k) {
+        return countIndex(k, st.mPercentRate, st.mYearRent, st.mTempGrow, st.mPaysQty);
+    };
+    const CountResult atN = f(n);
+    bool overflow = atN.fault == FaultClass::Overflow;
+    bool anyNaN = std::isnan(atN.value);
+    float vmin = atN.value, vmax = atN.value, kmin = 0.0f, atKmin = f(0.0f).value;
+    for (float k : grid) {
+        const CountResult r = f(k);
+        overflow = overflow || r.fault == FaultClass::Overflow;
+        anyNaN = anyNaN || std::isnan(r.value);
+        if (vmin > r.value) {
+            vmin = r.value;
+            kmin = k;
+            atKmin = r.value;
+        }
+        if (vmax < r.value)
+            vmax = r.value;
+    }
+
+    CheckingSurface surface(geometry, detail);
+    CountingReporter reporter;
+    const GraphResult result = DrawGraph(st, surface, reporter, nullptr, 1);
+
+    FUZZ_CHECK(!result.stopped, detail);
+    FUZZ_CHECK(reporter.count == (overflow ? 1 : 0),
+               detail + ": " + std::to_string(reporter.count) + " overflow messages");
+    const auto& calls = surface.calls;
+    FUZZ_CHECK(!calls.empty() && calls.front().kind == Call::Clear, detail + ": not cleared first");
+    if (!anyNaN) {
+        // Where a not-a-number enters, its course through the scan is the graph's own choice.
+        FUZZ_CHECK(same(result.vmax, vmax), detail + ": largest value " +
+                                                std::to_string(result.vmax) + ", expected " +
+                                                std::to_string(vmax));
+        bool scaled = false, marked = false;
+        for (const Call& c : calls) {
+            if (c.kind == Call::Scale && !scaled) {
+                scaled = true;
+                FUZZ_CHECK(c.a.x == 0.0f && same(c.a.y, vmax) && c.b.x == n && c.b.y == 0.0f,
+                           detail + ": coordinate system");
+            }
+            if (c.kind == Call::Point && c.pen == 8 && !marked) {
+                marked = true;
+                FUZZ_CHECK(c.a.x == kmin && same(c.a.y, atKmin),
+                           detail + ": minimum marker at (" + std::to_string(c.a.x) + ", " +
+                               std::to_string(c.a.y) + "), expected (" + std::to_string(kmin) +
+                               ", " + std::to_string(atKmin) + ")");
+            }
+        }
+        FUZZ_CHECK(scaled && marked, detail + ": no coordinate system or no minimum marker");
+    }
+
+    // Every primitive of the curve covers pixels of its own: a dot per reached row of a pixel
+    // column, a vertical run per column, a segment per step from one column to the next.
+    const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
+    const double pixels = (geometry.width + 2 * reach) * (geometry.height + 2 * reach);
+    const std::uint64_t primitives = surface.primitives();
+    FUZZ_CHECK(primitives <= 16 + 3 * pixels,
+               detail + ": " + std::to_string(primitives) + " primitives for " +
+                   std::to_string(grid.size()) + " grid values");
+
+    if (options & 0x80) {
+        // The same graph scanned on three threads draws the same calls.
+        CheckingSurface threaded(geometry, detail + " (three threads)");
+        CountingReporter threadedReporter;
+        const GraphResult r3 = DrawGraph(st, threaded, threadedReporter, nullptr, 3);
+        FUZZ_CHECK(same(r3.vmax, result.vmax) && threadedReporter.count == reporter.count,
+                   detail + ": three threads changed the result");
+        FUZZ_CHECK(threaded.calls == calls, detail + ": three threads changed the drawing");
+    }
+    return 0;
+}
