@@ -1,6 +1,6 @@
 // Graph mode on any inputs that pass validation, on small surfaces so that the grid outgrows
 // the pixels: DrawGraph ends, shows the largest value of the scan and at most one overflow
-// message, issues a number of drawing calls bounded by the surface's pixels, not by the grid,
+// message, issues a number of drawing calls bounded by the surface's size, not by the grid,
 // and hands the painter only finite device coordinates within reach of the surface.
 //
 // Input: six floats (n, rate as a fraction, payment, growth factor, payments a year, step;
@@ -250,12 +250,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(scaled && marked, detail + ": no coordinate system or no minimum marker");
     }
 
-    // Every primitive of the curve covers pixels of its own: a dot per reached row of a pixel
-    // column, a vertical run per column, a segment per step from one column to the next.
+    // The curve is reduced per pixel column: a dot per row it reaches in a column, a vertical
+    // run per column, a segment from one column to the next. Rows are shared out among the
+    // columns as a curve rises, so the primitives grow with the columns plus the rows, by a
+    // small factor (up to about 2 seen), and not with the grid.
     const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
-    const double pixels = (geometry.width + 2 * reach) * (geometry.height + 2 * reach);
+    const double edges = geometry.width + geometry.height + 4 * reach;
     const std::uint64_t primitives = surface.primitives();
-    FUZZ_CHECK(primitives <= 16 + 3 * pixels,
+    FUZZ_CHECK(primitives <= 16 + 8 * edges,
                detail + ": " + std::to_string(primitives) + " primitives for " +
                    std::to_string(grid.size()) + " grid values");
 
