@@ -4,9 +4,22 @@
 
 void SpanSet::add(float lo, float hi, const MergeRule& rule) {
     if (m_last < m_spans.size()) {
-        const Span& s = m_spans[m_last];
+        // inside the last range touched, or growing it short of its neighbours
+        Span& s = m_spans[m_last];
         if (s.lo <= lo && hi <= s.hi)
             return;
+        if (lo >= s.lo && (lo <= s.hi || rule.mergeable(s.hi, lo)) &&
+            (m_last + 1 == m_spans.size() ||
+             (hi < m_spans[m_last + 1].lo && !rule.mergeable(hi, m_spans[m_last + 1].lo)))) {
+            s.hi = std::max(s.hi, hi);
+            return;
+        }
+        if (hi <= s.hi && (hi >= s.lo || rule.mergeable(hi, s.lo)) &&
+            (m_last == 0 ||
+             (m_spans[m_last - 1].hi < lo && !rule.mergeable(m_spans[m_last - 1].hi, lo)))) {
+            s.lo = std::min(s.lo, lo);
+            return;
+        }
     }
     // the first range that ends at or above lo
     auto it = std::lower_bound(m_spans.begin(), m_spans.end(), lo,
