@@ -7,32 +7,24 @@ After every burst of actions the program must still run and answer on the access
 its fields readable; at the end it must still calculate, and "Выход" must end it with status 0.
 
 RENTCALC_MONKEY_SEED=<seed> replays a run's actions; RENTCALC_MONKEY_SECONDS sets the time spent
-on random actions (at most 60).
+on random actions (at most 60); RENTCALC_MONKEY_VERBOSE=1 prints every action.
 
-One kind of input is steered around: a graph whose grid has hundreds of thousands of points or
-whose values overflow at many points. The program evaluates the formula there point by point,
-each overflowing evaluation with its own box, so such a graph keeps it busy (or showing boxes) for
-longer than this run lasts. Before the monkey presses the button in graph mode it reads the
-fields, and for such a graph it empties the step first, which the program then rejects.
+A graph that takes longer than a moment shows a progress box with a cancel button; the monkey
+cancels it or waits for it, at random.
 """
 
-import math
 import os
 import random
 import sys
 import time
 
-from rentcalc_e2e import (GRAPH_STEP, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
-                          MENU_MODES, SUMMA, E2eError, NotOnScreen, Rentcalc, extents, float32, wait_until,
-                          xdotool)
+from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
+                          MENU_MODES, SUMMA, Atspi, E2eError, NotOnScreen, Rentcalc, extents,
+                          wait_until, xdotool)
 
 DIGITS = "0123456789"
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CYRILLIC = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-FLT_MAX = 3.4028234663852886e38
-# a graph with more grid points than this, or more overflowing evaluations, is steered around
-MAX_GRID_POINTS = 100_000
-MAX_OVERFLOW_BOXES = 6
 # how long the program may take to answer again after a burst
 ANSWER_TIMEOUT = 20
 
@@ -47,84 +39,15 @@ def keysym(char):
     return f"U{ord(char):04X}"
 
 
-def text_to_number(text):
-    """The leading number of a text, as the program reads it: sign, digits, one point, digits."""
-    index, sign = 0, 1.0
-    if index < len(text) and text[index] in "+-":
-        sign = -1.0 if text[index] == "-" else 1.0
-        index += 1
-    start = index
-    while index < len(text) and text[index].isdigit() and text[index] in DIGITS:
-        index += 1
-    if index < len(text) and text[index] == ".":
-        index += 1
-        while index < len(text) and text[index] in DIGITS:
-            index += 1
-    body = text[start:index]
-    if not any(c in DIGITS for c in body):
-        return 0.0
-    try:
-        return sign * float(body if body != "." else "0")
-    except OverflowError:
-        return sign * math.inf
-
-
-def evaluation_overflows(n, i, rent, q, p):
-    """Whether one evaluation of the formula would show the overflow box (roughly: the guard
-    counts doubtful cases as overflowing)."""
-    try:
-        e1 = n * p
-        if not math.isfinite(e1):
-            return True
-        if q < 0 and e1 != math.floor(e1):
-            return False  # a domain fault: no box
-        a = math.pow(q, e1)
-        b = math.pow(1 + i, n)
-        numerator = a - b
-        if p == 0:
-            return False
-        c = math.pow(1 + i, 1 / p)
-        d = q - c
-        if d == 0:
-            return True  # an infinity or not-a-number follows
-        s = numerator / d * rent
-        return not math.isfinite(s) or abs(s) > FLT_MAX
-    except (OverflowError, ValueError, ZeroDivisionError):
-        return True
-
-
-def graph_is_heavy(texts):
-    """Whether the graph for these field texts would outlast the run (see the module comment)."""
-    values = [text_to_number(t) for t in texts]
-    if any(not t for t in texts) or values[0] <= 0 or values[1] <= 0 or values[2] <= 0 \
-            or values[3] == 0 or values[4] <= 0 or values[5] <= 0:
-        return False  # rejected by validation, nothing is drawn
-    if not all(math.isfinite(v) for v in values):
-        return True
-    n, i, rent = float32(values[0]), float32(values[1] / 100), float32(values[2])
-    q, p, step = float32(values[3] / 100 + 1), float32(values[4]), float32(values[5])
-    if not all(math.isfinite(v) for v in (n, i, rent, q, p, step)):
-        return True
-    if n / step > MAX_GRID_POINTS:
-        return True
-    boxes = 2 * evaluation_overflows(n, i, rent, q, p)
-    k = 0.0
-    while k <= n and boxes <= MAX_OVERFLOW_BOXES:
-        if evaluation_overflows(k, i, rent, q, p):
-            boxes += 3
-        next_k = float32(k + step)
-        if next_k == k:
-            return True
-        k = next_k
-    return boxes > MAX_OVERFLOW_BOXES
-
-
 class Monkey:
-    def __init__(self, app, rng):
+    def __init__(self, app, rng, reactions):
         self.app = app
         self.rng = rng
-        self.counts = {"keystrokes": 0, "clicks": 0, "pastes": 0, "boxes closed": 0,
-                       "graphs steered around": 0}
+        # whether a progress box shows depends on timing: the choices about it come from a
+        # random source of their own, so that the actions replay alike
+        self.reactions = reactions
+        self.counts = {"keystrokes": 0, "clicks": 0, "pastes": 0, "results shown": 0, "boxes closed": 0,
+                       "progress boxes cancelled": 0, "progress boxes waited for": 0}
         self.boxes = {}
         self.log = []
 
@@ -134,7 +57,7 @@ class Monkey:
         """A chain of keyboard actions, sent as one xdotool call (a separate call per action
         would cost more than the action)."""
         keys, what = [], []
-        for _ in range(self.rng.randint(3, 12)):
+        for _ in range(self.rng.randint(3, 16)):
             kind = self.rng.choices(
                 ["digits", "point", "comma", "minus", "latin", "cyrillic", "enter", "tab",
                  "backspace", "select all", "ctrl+i", "ctrl+g", "ctrl+d"],
@@ -164,13 +87,11 @@ class Monkey:
         return "keys " + " ".join(what)
 
     def press_space(self):
-        self.guard()
         self.app.key("space")
         self.counts["keystrokes"] += 1
         return "key space"
 
     def click_button(self):
-        self.guard()
         self.app.click(self.app.button())
         self.counts["clicks"] += 1
         return "click ОК"
@@ -191,17 +112,50 @@ class Monkey:
             keys = choice.split()
             xdotool("key", "--delay", "30", *keys)
             self.counts["keystrokes"] += len(keys)
-            return f"menu, then keys {choice}"
-        entry = self.app.menu_item(choice)
-        try:
-            wait_until(lambda: extents(entry)[2] > 0 and self.app.is_showing(entry), 2,
-                       "the menu to open")
-        except E2eError:
-            xdotool("key", "Escape")
-            return f"menu did not open for {choice!r}"
-        self.app.click(entry)
-        self.counts["clicks"] += 1
-        return f"menu {choice!r}"
+            done = f"menu, then keys {choice}"
+        else:
+            entry = self.app.menu_item(choice)
+            try:
+                wait_until(lambda: extents(entry)[2] > 0 and self.app.is_showing(entry), 2,
+                           "the menu to open")
+                self.app.click(entry)
+                self.counts["clicks"] += 1
+                done = f"menu {choice!r}"
+            except E2eError:
+                done = f"menu did not open for {choice!r}"
+        # A menu left with Escape keeps the menu bar in keyboard navigation, where the random
+        # Tab and Return that follow would choose "Выход"; a second Escape leaves it.
+        xdotool("key", "--delay", "30", "Escape", "Escape")
+        return done
+
+    def plausible(self):
+        """Types a number into each field that can take one, in one xdotool call: the random
+        keys alone seldom give six acceptable inputs, so calculations and graphs would be rare."""
+        args, typed = [], []
+        window = self.app.geometry()
+        for name in INPUTS:
+            x, y, w, h = extents(self.app.field(name))
+            cx, cy = x + w // 2, y + h // 2
+            if not (w > 0 and window[0] <= cx < window[0] + window[2]
+                    and window[1] <= cy < window[1] + window[3]):
+                raise NotOnScreen(f"{name!r} is not inside the window")
+            whole = str(self.rng.choice([0, 1, 2, 3, 5, 10, 12, 40, 100, 1000, 25000]))
+            text = whole if self.rng.random() < 0.6 else whole + "." + str(self.rng.randint(0, 99))
+            if name == INPUTS[3] and self.rng.random() < 0.3:
+                text = "-" + text
+            args += ["mousemove", str(cx), str(cy), "click", "1", "key", "--delay", "10",
+                     "ctrl+a", "BackSpace", *[keysym(c) for c in text]]
+            typed.append(text)
+            self.counts["clicks"] += 1
+            self.counts["keystrokes"] += 2 + len(text)
+        pressed = self.rng.random() < 0.7
+        if pressed:
+            x, y, w, h = extents(self.app.button())
+            args += ["mousemove", str(x + w // 2), str(y + h // 2), "click", "1"]
+            self.counts["clicks"] += 1
+        self.app.focus_window()
+        xdotool(*args, timeout=30)
+        return "typed " + " ".join(typed) + (", clicked ОК" if pressed else "")
 
     def paste(self):
         kind = self.rng.choice(["400 digits", "400 digits with a point", "long digits",
@@ -230,46 +184,36 @@ class Monkey:
     def step(self):
         action = self.rng.choices(
             [self.burst, self.press_space, self.click_button, self.click_field, self.menu,
-             self.paste],
-            weights=[60, 6, 8, 10, 6, 4])[0]
+             self.paste, self.plausible],
+            weights=[60, 6, 10, 10, 6, 4, 6])[0]
         try:
             return action()
         except NotOnScreen as error:
             return f"skipped {action.__name__}: {error}"
 
-    # ----- the steering and the checks
-
-    def in_graph_mode(self):
-        return self.app.is_enabled(self.app.field(GRAPH_STEP)) and \
-            self.app.height() == self.heights["graph"]
-
-    def guard(self):
-        """Empties the step before a press that would start a graph outlasting the run."""
-        if not self.in_graph_mode():
-            return
-        texts = [self.app.read(name) for name in INPUTS]
-        if graph_is_heavy(texts):
-            self.counts["graphs steered around"] += 1
-            self.log.append(f"  (step emptied: graph of {[t[:12] for t in texts]} too heavy)")
-            field = self.app.field(GRAPH_STEP)
-            self.app.click(field)
-            xdotool("key", "ctrl+a", "BackSpace")
-            wait_until(lambda: self.app.read(GRAPH_STEP) == "", 5, "the step field to empty")
+    # ----- the checks
 
     def close_boxes(self, limit=200):
-        """Presses OK in every box the program shows; returns how many were closed."""
+        """Presses OK in every message box the program shows, and cancels or waits for a
+        graph's progress box; returns how many boxes went."""
         closed = 0
         while closed < limit:
             boxes = self.app.dialogs()
             if not boxes:
                 return closed
             box = boxes[-1]
-            self.boxes[box.title] = self.boxes.get(box.title, 0) + 1
-            box.press_ok()
+            if box.accessible.get_role() == Atspi.Role.ALERT:
+                self.boxes[box.title] = self.boxes.get(box.title, 0) + 1
+                box.press_ok()
+                self.counts["boxes closed"] += 1
+            elif self.reactions.random() < 0.5:
+                box.press_ok()
+                self.counts["progress boxes cancelled"] += 1
+            else:
+                self.counts["progress boxes waited for"] += 1
             wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
-                       5, f"the box {box.title!r} to close")
+                       ANSWER_TIMEOUT, f"the box {box.title!r} to go")
             closed += 1
-            self.counts["boxes closed"] += 1
         return closed
 
     def check_answers(self):
@@ -293,7 +237,7 @@ def main():
     stderr_path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"rentcalc-monkey-{os.getpid()}.err")
     with open(stderr_path, "w+", encoding="utf-8", errors="replace") as program_stderr, \
             Rentcalc(stderr=program_stderr) as app:
-        monkey = Monkey(app, rng)
+        monkey = Monkey(app, rng, random.Random(seed + 1))
         try:
             run(app, monkey, seconds)
         except Exception:
@@ -306,11 +250,13 @@ def main():
             if messages:
                 print("monkey: the program wrote to stderr:\n" + messages[-3000:], flush=True)
         os.unlink(stderr_path)
+    if os.environ.get("RENTCALC_MONKEY_VERBOSE"):
+        print("monkey: actions:\n" + "\n".join(monkey.log), flush=True)
     print(f"monkey: {summary(monkey)}", flush=True)
 
 
 def summary(monkey):
-    actions = monkey.counts["keystrokes"] + monkey.counts["clicks"] + monkey.counts["pastes"]
+    actions = sum(monkey.counts[k] for k in ("keystrokes", "clicks", "pastes"))
     parts = ", ".join(f"{v} {k}" for k, v in monkey.counts.items())
     boxes = ", ".join(f"{v} x {k!r}" for k, v in sorted(monkey.boxes.items()))
     return f"{actions} actions done ({parts}); boxes: {boxes or 'none'}"
@@ -327,12 +273,17 @@ def run(app, monkey, seconds):
 
     deadline = time.monotonic() + seconds
     bursts = 0
+    result = app.read(SUMMA)
     while time.monotonic() < deadline:
         monkey.close_boxes()
         monkey.log.append(monkey.step())
         bursts += 1
         monkey.close_boxes()
         monkey.check_answers()
+        if app.read(SUMMA) != result:
+            result = app.read(SUMMA)
+            monkey.counts["results shown"] += 1
+            monkey.log.append(f"  shows {result[:40]!r}")
     print(f"monkey: {bursts} bursts in {seconds:g} s", flush=True)
 
     # the end: close what is open, and the program must still calculate and then exit
