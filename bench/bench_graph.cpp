@@ -29,8 +29,8 @@ CalcState rising(double n, double step) {
 // n = 1e8, s = 1: the counter stalls at 16777216, about 1.7e7 points.
 CalcState worstCase() {
     CalcState st = rising(1e8, 1);
-    st.mPercentRate = 0.0001f;
-    st.mTempGrow = 1.00001f;
+    st.mPercentRate = 1e-7f; // small enough that nothing overflows
+    st.mTempGrow = 1.0f;
     st.mYearRent = 1.0f;
     return st;
 }

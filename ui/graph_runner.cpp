@@ -51,8 +51,8 @@ void GraphRunner::drawGraph(const CalcState& state) {
     RunnerProgress progress;
     ScannedGraph graph;
     std::atomic<bool> finished{false};
-    std::thread worker([&] {
-        graph = scanGraph(state, geometry, &progress);
+    std::thread worker([&, this] {
+        graph = scanGraph(state, geometry, &progress, m_scanThreads);
         finished.store(true);
     });
 
