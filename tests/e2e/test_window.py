@@ -2,10 +2,11 @@
 the warning box for bad inputs, the clearing option, the character filter, and "Выход"."""
 
 import sys
+import time
 import unittest
 
 from rentcalc_e2e import (COUNT_BUTTON, GRAPH_STEP, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
-                          MENU_GRAPH, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA, TEMP_GROW,
+                          MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA, TEMP_GROW,
                           WARNING_TITLE, YEAR_RENT, Atspi, E2eError, Rentcalc, extents, states,
                           wait_until)
 
@@ -253,6 +254,91 @@ class WindowTest(unittest.TestCase):
                 wait_until(lambda: self.app.read(name) == expected, 5,
                            f"{name!r} to hold {expected!r} after typing {typed!r} "
                            f"(holds {self.app.read(name)!r})")
+
+    def test_huge_inputs_leave_the_calculation_working(self):
+        big = "9" * 400
+        overflow = [(OVERFLOW_TITLE, "Ошибка при вычислении!", False)]
+        # (row, mode, field, text put in by paste, text the field then holds, boxes, result);
+        # None: the program's own choice, only checked for not failing
+        cases = [
+            ("400-digit period count overflows the formula", "I", PERIOD_QTY, big, big,
+             overflow, "0"),
+            ("2000 years: the sum exceeds single precision", "I", PERIOD_QTY, "2000", "2000",
+             overflow, None),
+            ("32768-digit period count, longer than a 16-bit count", "I", PERIOD_QTY,
+             "1" * 32768, "1" * 32768, overflow, "0"),
+            ("40000 characters ending in a letter are emptied", "I", PERIOD_QTY,
+             "1" * 39999 + "x", "", [(WARNING_TITLE, LINE_PERIOD, True)], "2150"),
+            ("400-digit payment", "I", YEAR_RENT, big, big, None, None),
+            ("400-digit interest rate", "I", PERCENT_RATE, big, big, None, None),
+            ("400-digit growth rate", "I", TEMP_GROW, big, big, None, None),
+            ("400-digit payment count", "I", PAYS_QTY, big, big, None, None),
+        ]
+        self.check_huge_inputs(cases)
+
+    def test_huge_inputs_leave_the_graph_working(self):
+        big = "9" * 400
+        cases = [
+            ("400-digit period count", "G", PERIOD_QTY, big, big, None, None),
+            ("400-digit growth rate", "G", TEMP_GROW, big, big, None, None),
+            ("400-digit graph step", "G", GRAPH_STEP, big, big, None, None),
+            ("32768-digit payment", "G", YEAR_RENT, "7" * 32768, "7" * 32768, None, None),
+            ("step of 1E-41: the grid counter stalls", "G", GRAPH_STEP, "0." + "0" * 40 + "1",
+             "0." + "0" * 40 + "1", None, None),
+        ]
+        self.check_huge_inputs(cases)
+
+    def check_huge_inputs(self, cases):
+        normal = dict(zip(INPUTS, ["2", "10", "1000", "5", "1", "1"]))
+        mode_now = None
+        for row, mode, name, pasted, held, boxes, result in cases:
+            with self.subTest(row):
+                if mode != mode_now:
+                    self.app.focus_window()
+                    self.app.key("ctrl+i" if mode == "I" else "ctrl+g")
+                    self.wait_frame_caption(CALCULATION_FRAME if mode == "I" else GRAPH_FRAME)
+                    for field in INPUTS if mode == "G" else INPUTS[:5]:
+                        self.app.fill(field, normal[field])
+                    mode_now = mode
+                self.app.fill(name, "")
+                self.app.paste(pasted)
+                wait_until(lambda: len(self.app.read(name)) == len(held), 10,
+                           f"{name!r} to hold {len(held)} characters after the paste "
+                           f"(holds {len(self.app.read(name))})")
+                self.assertEqual(self.app.read(name), held)
+                self.press_count()
+                seen = self.close_boxes()
+                if boxes is not None:
+                    self.assertEqual(seen, boxes)
+                if result is not None:
+                    self.wait_result(result)
+                self.assertTrue(self.app.alive())
+
+                # and the window still calculates as before
+                self.app.focus_window()
+                self.app.fill(name, normal[name])
+                self.press_count()
+                self.wait_result("2150")
+                self.assertEqual(self.close_boxes(), [])
+
+    def close_boxes(self):
+        """Closes the boxes that come, one after another; returns (title, text, icon) of each."""
+        seen = []
+        deadline = time.monotonic() + 20
+        quiet_since = time.monotonic()
+        while time.monotonic() < deadline and time.monotonic() - quiet_since < 0.4:
+            boxes = self.app.dialogs()
+            if not boxes:
+                time.sleep(0.05)
+                continue
+            box = boxes[-1]
+            if box.accessible.get_role() == Atspi.Role.ALERT:
+                seen.append((box.title, box.text().strip(), box.has_warning_icon()))
+                box.press_ok()
+            wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
+                       20, f"the box {box.title!r} to go")
+            quiet_since = time.monotonic()
+        return seen
 
     def test_exit_ends_the_program_with_status_zero(self):
         cases = [("right after start", None), ("in calculation mode after a result", "I"),
