@@ -151,6 +151,22 @@ class WindowTest(unittest.TestCase):
                 self.wait_result(expected)
                 self.assertEqual(self.app.dialogs(), [])
 
+    def test_result_uses_the_decimal_separator_of_the_locale(self):
+        # the inputs take a point whatever the locale; only the result follows it
+        cases = [("C locale: point", "C.UTF-8", "2098.809"),
+                 ("Russian locale: comma", "ru_RU.UTF-8", "2098,809")]
+        for row, locale, expected in cases:
+            with self.subTest(row):
+                self.app.kill()
+                self.app = Rentcalc(extra_env={"LC_ALL": locale, "LANG": locale})
+                self.app.start()
+                self.app.focus_window()
+                self.app.key("ctrl+i")
+                self.wait_frame_caption(CALCULATION_FRAME)
+                self.fill_all(["1", "10", "1000", "5.0", "2"])
+                self.press_count()
+                self.wait_result(expected)
+
     def test_invalid_inputs_bring_one_warning_box(self):
         all_calc = [LINE_PERIOD, LINE_RATE, LINE_RENT, LINE_GROW, LINE_PAYS]
         cases = [
