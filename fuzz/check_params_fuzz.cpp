@@ -82,9 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(got == expected, detail);
     FUZZ_CHECK(state.mErrors == got, detail + ", mErrors " + shown(state.mErrors));
     FUZZ_CHECK(state.mMode == mode, detail);
-    FUZZ_CHECK(state.mPeriodQty == 1.5f && state.mPercentRate == 2.5f &&
-                   state.mYearRent == 3.5f && state.mTempGrow == 4.5f &&
-                   state.mPaysQty == 5.5f && state.mGraphStep == 6.5f,
+    FUZZ_CHECK(state.mPeriodQty == 1.5f && state.mPercentRate == 2.5f && state.mYearRent == 3.5f &&
+                   state.mTempGrow == 4.5f && state.mPaysQty == 5.5f && state.mGraphStep == 6.5f,
                detail + ": the numbers changed");
     return 0;
 }

@@ -25,12 +25,14 @@ namespace {
 constexpr std::uint64_t kMaxGrid = 100000;
 
 class CountingReporter : public OverflowReporter {
-public:
+  public:
     void reportOverflow() override { ++count; }
     int count = 0;
 };
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 struct Call {
     enum Kind { Clear, Scale, Pen, Line, LineTo, Point, Move } kind;
@@ -48,7 +50,7 @@ struct Call {
 // Keeps every call, and puts each primitive through the pixel mapping the screen's surface
 // paints with, checking what would reach the painter.
 class CheckingSurface : public DrawingSurface {
-public:
+  public:
     CheckingSurface(DeviceGeometry geometry, std::string detail)
         : m_geometry(geometry), m_detail(std::move(detail)),
           m_mapping(0.0f, 0.0f, float(geometry.width - 1), float(geometry.height - 1), geometry) {}
@@ -99,7 +101,7 @@ public:
 
     std::vector<Call> calls;
 
-private:
+  private:
     void segment(PointF from, PointF to) {
         const double width = m_mapping.deviceWidth(m_pen);
         if (const auto s = m_mapping.segment(from, to, width)) {
@@ -137,7 +139,9 @@ constexpr std::array<DeviceGeometry, 8> kGeometries{{
     {433, 393, 1.0}, // the graph's surface at 96 dots per inch
 }};
 
-bool same(float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool same(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
 
 std::string describe(const CalcState& st, DeviceGeometry g, unsigned options) {
     char buf[320];
@@ -257,9 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
     const double edges = geometry.width + geometry.height + 4 * reach;
     const std::uint64_t primitives = surface.primitives();
-    FUZZ_CHECK(primitives <= 16 + 8 * edges,
-               detail + ": " + std::to_string(primitives) + " primitives for " +
-                   std::to_string(grid.size()) + " grid values");
+    FUZZ_CHECK(primitives <= 16 + 8 * edges, detail + ": " + std::to_string(primitives) +
+                                                 " primitives for " + std::to_string(grid.size()) +
+                                                 " grid values");
 
     if (options & 0x80) {
         // The same graph scanned on three threads draws the same calls.

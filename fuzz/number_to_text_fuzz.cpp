@@ -15,7 +15,9 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The decimal exponent e of a finite non-zero value: 10^e <= |v| < 10^(e+1).
 int decimalExponent(float value) {
@@ -50,8 +52,8 @@ void checkFinite(float value, const std::string& separator, const std::string& t
         while (pos < text.size() && isDigit(text[pos]))
             ++pos;
         fraction = text.substr(fractionStart, pos - fractionStart);
-        FUZZ_CHECK(!fraction.empty(), detail);          // no trailing separator
-        FUZZ_CHECK(fraction.back() != '0', detail);     // no trailing zeros
+        FUZZ_CHECK(!fraction.empty(), detail);      // no trailing separator
+        FUZZ_CHECK(fraction.back() != '0', detail); // no trailing zeros
     }
 
     const bool exponentForm = pos < text.size() && text[pos] == 'E';
@@ -114,8 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = NumberToText(value, separator);
 
     char described[96];
-    std::snprintf(described, sizeof described, "value %.9g (bits 0x%08x), separator \"%s\": ",
-                  static_cast<double>(value), static_cast<unsigned>(bits), separator.c_str());
+    std::snprintf(described, sizeof described,
+                  "value %.9g (bits 0x%08x), separator \"%s\": ", static_cast<double>(value),
+                  static_cast<unsigned>(bits), separator.c_str());
     const std::string detail = described + shown(text);
 
     if (std::isnan(value))

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The leading number part, matched here on its own so that a fault in the reader's matcher
 // shows up as a difference.

@@ -45,7 +45,7 @@ struct Mismatch {
 };
 
 class RangeCheck {
-public:
+  public:
     RangeCheck(std::uint32_t first, std::uint32_t count) : m_first(first), m_count(count) {}
 
     void run() {
@@ -60,7 +60,7 @@ public:
     std::uint64_t mismatches() const { return m_mismatches; }
     const Mismatch& first() const { return m_firstMismatch; }
 
-private:
+  private:
     static constexpr std::uint32_t kBlock = 1u << 16;
 
     void work() {
@@ -109,7 +109,7 @@ private:
 
 class NumberToTextExhaustiveTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void everyBitPattern_data();
     void everyBitPattern();
 };
@@ -140,9 +140,9 @@ void NumberToTextExhaustiveTest::everyBitPattern() {
     QString firstMismatch;
     if (check.mismatches() > 0) {
         const Mismatch& m = check.first();
-        firstMismatch = QString::asprintf("bits 0x%08x, separator \"%s\": ", m.bits,
-                                          m.separator.c_str()) +
-                        QString::fromStdString(m.got);
+        firstMismatch =
+            QString::asprintf("bits 0x%08x, separator \"%s\": ", m.bits, m.separator.c_str()) +
+            QString::fromStdString(m.got);
         qWarning("%llu mismatches in this range",
                  static_cast<unsigned long long>(check.mismatches()));
     }
