@@ -11,6 +11,7 @@ import ctypes
 import ctypes.util
 import math
 import os
+import re
 import signal
 import subprocess
 import time
@@ -304,6 +305,23 @@ class Rentcalc:
 
     def height(self):
         return self.geometry()[3]
+
+    def window_manager_hints(self):
+        """What the window asks of a window manager: its minimum and maximum sizes, and the
+        Motif function and decoration bits (minimize 8/32, maximize 16/64)."""
+        result = subprocess.run(["xprop", "-id", self.wid, "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"],
+                                capture_output=True, text=True, timeout=10)
+        hints = {}
+        for line in result.stdout.splitlines():
+            match = re.search(r"program specified (minimum|maximum) size: (\d+) by (\d+)", line)
+            if match:
+                hints[match.group(1)] = (int(match.group(2)), int(match.group(3)))
+            match = re.search(r"_MOTIF_WM_HINTS\S* = (.*)", line)
+            if match:
+                flags, functions, decorations = [int(v, 16) for v in match.group(1).split(",")[:3]]
+                hints["functions"] = functions if flags & 1 else None
+                hints["decorations"] = decorations if flags & 2 else None
+        return hints
 
     def wait_height(self, predicate, what, timeout=5):
         return wait_until(lambda: predicate(self.height()) and self.height(), timeout, what)

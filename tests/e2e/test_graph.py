@@ -26,19 +26,33 @@ class GraphTest(unittest.TestCase):
 
     def test_graph_draws_axes_and_curve(self):
         cases = [
-            ("two years, step 1: points at 0, 1, 2", ["2", "10", "1000", "5", "1", "1"], "2150"),
-            ("two years, step 0.1: twenty segments", ["2", "10", "1000", "5", "1", "0.1"], "2150"),
+            ("two years, step 1: points at 0, 1, 2",
+             ["2", "10", "1000", "5", "1", "1"], "click", "2150"),
             ("ten years of quarterly payments, step 0.5",
-             ["10", "12", "100", "3", "4", "0.5"], "12369.92"),
+             ["10", "12", "100", "3", "4", "0.5"], "click", "12369.92"),
+            # after a different result, so that the one shown must be new
+            ("two years, step 0.1, typed with Enter through all six fields",
+             ["2", "10", "1000", "5", "1", "0.1"], "enter", "2150"),
         ]
-        for row, values, expected in cases:
+        for row, values, how, expected in cases:
             with self.subTest(row):
                 self.app.key("ctrl+g")
                 wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
                            "Ctrl+G to empty the fields")
-                for name, text in zip(INPUTS, values):
-                    self.app.fill(name, text)
-                self.app.click(self.app.button())
+                if how == "click":
+                    for name, text in zip(INPUTS, values):
+                        self.app.fill(name, text)
+                    self.app.click(self.app.button())
+                else:
+                    self.app.click(self.app.field(INPUTS[0]))
+                    for name, text in zip(INPUTS, values):
+                        wait_until(lambda: self.app.has_focus(self.app.field(name)), 5,
+                                   f"Enter to bring the focus to {name!r}")
+                        self.app.type(text)
+                        self.app.key("Return")
+                    wait_until(lambda: self.app.has_focus(self.app.button()), 5,
+                               "Enter in the graph step to bring the focus to the button")
+                    self.app.key("space")
                 wait_until(lambda: self.app.read(SUMMA) == expected, 10,
                            f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
                 self.assertEqual(self.app.dialogs(), [])

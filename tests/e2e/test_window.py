@@ -61,6 +61,19 @@ class WindowTest(unittest.TestCase):
         wait_until(lambda: self.app.read(SUMMA) == expected, 5,
                    f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
 
+    def assert_fixed_size(self, state):
+        """The window cannot be resized, minimized or maximized by a window manager."""
+        x, y, width, height = self.app.geometry()
+        hints = self.app.window_manager_hints()
+        self.assertEqual((hints.get("minimum"), hints.get("maximum")),
+                         ((width, height), (width, height)),
+                         f"size hints in {state} do not fix the size {width}x{height}")
+        self.assertIsNotNone(hints.get("functions"), "no Motif hints: a minimize button shows")
+        self.assertEqual(hints["functions"] & (8 | 16), 0, f"minimize or maximize allowed in {state}")
+        if hints.get("decorations") is not None:
+            self.assertEqual(hints["decorations"] & (32 | 64), 0,
+                             f"minimize or maximize button in {state}")
+
     # ----- tests
 
     def test_starts_with_only_the_menu_bar_showing(self):
@@ -88,6 +101,8 @@ class WindowTest(unittest.TestCase):
                 self.app = Rentcalc()
                 self.app.start()
                 initial = self.app.height()
+                width = self.app.geometry()[2]
+                self.assert_fixed_size("the initial state")
 
                 self.enter_mode(how, "G")
                 graph = self.app.wait_height(lambda h: h > initial, "the window to grow in graph mode")
@@ -98,6 +113,7 @@ class WindowTest(unittest.TestCase):
                 self.assertTrue(self.app.is_showing(surface))
                 self.assertTrue(inside(extents(surface), self.app.geometry()),
                                 f"drawing surface {extents(surface)} not inside {self.app.geometry()}")
+                self.assert_fixed_size("graph mode")
 
                 self.enter_mode(how, "I")
                 calculation = self.app.wait_height(lambda h: initial < h < graph,
@@ -111,6 +127,8 @@ class WindowTest(unittest.TestCase):
                 self.assertFalse(self.app.is_enabled(self.app.field(GRAPH_STEP)))
                 self.assertTrue(self.app.is_enabled(self.app.field(PAYS_QTY)))
                 self.assertFalse(self.app.is_showing(surface), "drawing surface shown in calculation mode")
+                self.assert_fixed_size("calculation mode")
+                self.assertEqual(self.app.geometry()[2], width, "the width changed")
 
                 self.enter_mode(how, "G")
                 self.app.wait_height(lambda h: h == graph, f"the window back at the graph height {graph}")
@@ -121,12 +139,13 @@ class WindowTest(unittest.TestCase):
 
     def test_calculation_shows_the_accumulated_sum(self):
         cases = [
+            # each row's result differs from the one before, so that it must be new
             ("fields clicked and typed, button clicked",
              ["2", "10", "1000", "5", "1"], "click", "2150"),
-            ("Enter between fields, focused button pressed with Space",
-             ["2", "10", "1000", "5", "1"], "enter", "2150"),
             ("half-yearly payments over one year",
              ["1", "10", "1000", "5", "2"], "click", "2098.809"),
+            ("Enter between fields, focused button pressed with Space",
+             ["2", "10", "1000", "5", "1"], "enter", "2150"),
             ("quarterly payments over ten years, growth typed with a decimal point",
              ["10", "12", "100", "3.0", "4"], "enter", "12369.92"),
         ]
