@@ -12,6 +12,7 @@ import ctypes.util
 import math
 import os
 import re
+import shutil
 import signal
 import subprocess
 import time
@@ -425,7 +426,19 @@ class Rentcalc:
     # ----- clipboard
 
     def paste(self, text):
-        """Puts text on the clipboard (xclip serves it) and presses Ctrl+V at the focus."""
+        """Puts text on the clipboard (xclip serves it) and presses Ctrl+V at the focus.
+
+        Without xclip the text is inserted at the focused field's caret through the
+        accessibility bus instead, which the program takes as an edit of the field."""
+        if shutil.which("xclip") is None:
+            _note_once("xclip is not installed: pastes go in through AT-SPI insert_text")
+            for name in INPUTS:
+                field = self.field(name)
+                if self.has_focus(field):
+                    Atspi.EditableText.insert_text(field, Atspi.Text.get_caret_offset(field),
+                                                   text, len(text))
+                    return
+            return
         if self._clipboard_owner is not None:
             _end(self._clipboard_owner)
         self._clipboard_owner = subprocess.Popen(
@@ -434,7 +447,7 @@ class Rentcalc:
         self._clipboard_owner.stdin.write(text.encode())
         self._clipboard_owner.stdin.close()
         # xclip owns the selection only once it has read all of its input
-        time.sleep(0.05)
+        wait_until(lambda: _clipboard_owned(), 5, "xclip to own the clipboard")
         self.key("ctrl+v")
 
     # ----- pixels
@@ -442,6 +455,22 @@ class Rentcalc:
     def grab(self, accessible):
         """The pixels the X server shows over an accessible object's rectangle."""
         return grab_screen(*extents(accessible))
+
+
+_notes = set()
+
+
+def _note_once(text):
+    if text not in _notes:
+        _notes.add(text)
+        print(f"e2e: {text}", flush=True)
+
+
+def _clipboard_owned():
+    """Whether some client owns the clipboard selection now."""
+    result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
+                            capture_output=True, timeout=5, stdin=subprocess.DEVNULL)
+    return result.returncode == 0
 
 
 def _end(proc):

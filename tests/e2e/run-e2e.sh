@@ -6,7 +6,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in xvfb-run Xvfb xauth dbus-run-session xdotool xclip /usr/libexec/at-spi-bus-launcher; do
+for tool in xvfb-run Xvfb xauth xprop dbus-run-session xdotool /usr/libexec/at-spi-bus-launcher; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "run-e2e.sh: $tool is not installed; skipping" >&2
     exit 77
