@@ -9,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -85,19 +87,27 @@ struct ChunkScan {
     int firstColumn = 0;
     std::vector<Column> columns;
     std::vector<Segment> crossings;
+    std::vector<float> values; // every value, when the curve is not kept per column
+    std::uint64_t count = 0;
     double maxSeen = -std::numeric_limits<double>::infinity();
 };
 
 struct ChunkJob {
     float start = 0.0f;
-    std::uint64_t index = 0; // of the first value in the grid
-    std::uint64_t count = 0;
+    std::uint64_t count = 0; // 0: up to the end of the grid
 };
 
-Column* columnAt(ChunkScan& out, double col) {
-    const double i = col - out.firstColumn;
-    if (!(i >= 0.0 && i < double(out.columns.size())))
+// The stretch's column, its list grown as the scan moves right.
+Column* columnAt(ChunkScan& out, double col, int width) {
+    if (!(col >= 0.0 && col < double(width)))
         return nullptr;
+    if (out.columns.empty())
+        out.firstColumn = int(col);
+    const double i = col - out.firstColumn;
+    if (!(i >= 0.0))
+        return nullptr;
+    if (i >= double(out.columns.size()))
+        out.columns.resize(std::size_t(i) + 1);
     return &out.columns[std::size_t(i)];
 }
 
@@ -108,47 +118,115 @@ void addTo(Column* c, float x) {
     }
 }
 
+// The dots and vertical runs of the pixel column the scan is in, gathered in place and handed
+// to the column's ranges when the scan leaves the column or a gap opens.
+struct ColumnRun {
+    Column* column = nullptr;
+    double index = std::nan("");
+    bool haveDots = false;
+    Span dots;
+    bool haveLine = false;
+    Span line;
+
+    void flushDots(const MergeRule& rule) {
+        if (haveDots && column)
+            column->dots.add(dots.lo, dots.hi, rule);
+        haveDots = false;
+    }
+    void flushLine(const MergeRule& rule) {
+        if (haveLine && column)
+            column->lines.add(line.lo, line.hi, rule);
+        haveLine = false;
+    }
+    void addDot(float y, const MergeRule& rule) {
+        if (haveDots) {
+            if (y >= dots.lo && y <= dots.hi)
+                return;
+            if (y > dots.hi && rule.mergeable(dots.hi, y)) {
+                dots.hi = y;
+                return;
+            }
+            if (y < dots.lo && rule.mergeable(y, dots.lo)) {
+                dots.lo = y;
+                return;
+            }
+            flushDots(rule);
+        }
+        dots = {y, y};
+        haveDots = true;
+    }
+    // Consecutive segments share their end, so one run's pieces overlap.
+    void addPiece(float lo, float hi, const MergeRule& rule) {
+        if (haveLine) {
+            if (lo <= line.hi && hi >= line.lo) {
+                line.lo = std::min(line.lo, lo);
+                line.hi = std::max(line.hi, hi);
+                return;
+            }
+            flushLine(rule);
+        }
+        line = {lo, hi};
+        haveLine = true;
+    }
+};
+
 // Evaluates one stretch of the grid. Each grid value's dot is kept when the next value
 // arrives, so the stretch's last dot is left to whoever knows what follows.
-void scanChunk(const CalcState& st, float s, const ChunkJob& job, const Layout& layout,
-               double initialBound, float* values, GraphProgress* progress,
-               const std::atomic<bool>& stop, ChunkScan& out) {
+void scanChunk(const CalcState& st, const PeriodGrid& grid, const ChunkJob& job,
+               const Layout& layout, double initialBound, bool keepValues, GraphProgress* progress,
+               std::uint64_t estimate, const std::atomic<bool>& stop, ChunkScan& out) {
+    const float s = grid.s;
     double bound = initialBound;
     float k = job.start;
     PointF prev;
     double prevColumn = 0.0;
     bool prevFinite = false;
     float lastY = 0.0f;
-    for (std::uint64_t j = 0; j < job.count; ++j) {
-        if (j > 0)
-            k = k + s;
+    ColumnRun run;
+    if (keepValues && job.count > 0)
+        out.values.reserve(job.count);
+    std::uint64_t j = 0;
+    for (;; ++j) {
+        if (j > 0) {
+            if (job.count == 0) {
+                const auto next = grid.next(k);
+                if (!next)
+                    break;
+                k = *next;
+            } else {
+                if (j == job.count)
+                    break;
+                k = k + s;
+            }
+        }
         const CountResult r = evaluate(st, k);
         const float y = r.value;
         lastY = y;
         out.overflow |= r.fault == FaultClass::Overflow;
         out.extremes.see(k, y);
-        if (values)
-            values[j] = y;
+        if (keepValues)
+            out.values.push_back(y);
         if (layout.reduced) {
             if (y > bound)
                 bound = y;
             const bool finite = std::isfinite(y);
             const double col = layout.column(k);
             if (j > 0 && prevFinite) {
-                if (Column* c = columnAt(out, prevColumn)) {
-                    addTo(c, prev.x);
-                    c->dots.add(prev.y, prev.y, layout.rule(bound, layout.dotReach));
+                if (prevColumn != run.index) {
+                    run.flushDots(layout.rule(bound, layout.dotReach));
+                    run.flushLine(layout.rule(bound, layout.lineReach));
+                    run.index = prevColumn;
+                    run.column = columnAt(out, prevColumn, layout.width);
+                    if (run.column)
+                        addTo(run.column, prev.x);
                 }
+                run.addDot(prev.y, layout.rule(bound, layout.dotReach));
                 if (finite) {
-                    if (col == prevColumn) {
-                        if (Column* c = columnAt(out, col)) {
-                            addTo(c, k);
-                            c->lines.add(std::min(prev.y, y), std::max(prev.y, y),
-                                         layout.rule(bound, layout.lineReach));
-                        }
-                    } else {
+                    if (col == prevColumn)
+                        run.addPiece(std::min(prev.y, y), std::max(prev.y, y),
+                                     layout.rule(bound, layout.lineReach));
+                    else
                         out.crossings.push_back({prev, {k, y}});
-                    }
                 }
             }
             prev = {k, y};
@@ -157,41 +235,81 @@ void scanChunk(const CalcState& st, float s, const ChunkJob& job, const Layout& 
         }
         if (j == 0)
             out.first = {k, y};
-        if (progress && j % kStopCheck == kStopCheck - 1 &&
-            (stop.load(std::memory_order_relaxed) || progress->stopRequested())) {
-            out.stopped = true;
-            return;
+        if (progress && j % kStopCheck == kStopCheck - 1) {
+            if (job.count == 0)
+                progress->advanced(j + 1, std::max(estimate, j + 1));
+            if (stop.load(std::memory_order_relaxed) || progress->stopRequested()) {
+                out.stopped = true;
+                return;
+            }
         }
     }
+    out.count = j;
+    run.flushDots(layout.rule(bound, layout.dotReach));
+    run.flushLine(layout.rule(bound, layout.lineReach));
     out.last = {k, lastY};
     out.maxSeen = bound;
 }
 
-// The ends of the grid's stretches, found by the same additions the scan makes.
-std::vector<ChunkJob> planChunks(const PeriodGrid& grid, GraphProgress* progress, bool& stopped) {
-    std::vector<ChunkJob> jobs;
-    if (grid.isEmpty())
-        return jobs;
-    float k = 0.0f;
-    std::uint64_t index = 0;
-    for (;;) {
-        if (index % kChunk == 0) {
-            if (!jobs.empty())
-                jobs.back().count = kChunk;
-            jobs.push_back({k, index, 0});
-            if (progress && index % (kChunk * 16) == 0 && progress->stopRequested()) {
-                stopped = true;
-                return {};
+// Hands out the grid's stretches in order, each one's start found by the same additions the
+// scan makes. The threads take turns at it, so these serial additions overlap the evaluations.
+class ChunkPlanner {
+  public:
+    explicit ChunkPlanner(const PeriodGrid& grid) : m_grid(grid), m_done(grid.isEmpty()) {}
+
+    // The next stretch and the place for its results; false when the grid is done.
+    bool take(ChunkJob& job, ChunkScan*& out) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_done)
+            return false;
+        job = {m_k, 0};
+        float k = m_k;
+        std::uint64_t count = 1;
+        bool more = true;
+        for (; count < kChunk; ++count) {
+            const auto next = m_grid.next(k);
+            if (!next) {
+                more = false;
+                break;
             }
+            k = *next;
         }
-        ++index;
-        const auto next = grid.next(k);
-        if (!next)
-            break;
-        k = *next;
+        if (more) {
+            const auto next = m_grid.next(k);
+            more = bool(next);
+            k = next.value_or(k);
+        }
+        job.count = count;
+        m_planned += count;
+        m_k = k;
+        m_done = !more;
+        out = &m_chunks.emplace_back();
+        return true;
     }
-    jobs.back().count = index - jobs.back().index;
-    return jobs;
+    // Grid values handed out so far, and whether that is all of them.
+    std::uint64_t planned(bool& all) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        all = m_done;
+        return m_planned;
+    }
+    std::deque<ChunkScan>& chunks() { return m_chunks; }
+
+  private:
+    const PeriodGrid m_grid;
+    mutable std::mutex m_mutex;
+    float m_k = 0.0f;
+    std::uint64_t m_planned = 0;
+    bool m_done;
+    std::deque<ChunkScan> m_chunks;
+};
+
+// About how many values the grid has, for the progress shown before its end is known.
+std::uint64_t estimateGrid(const PeriodGrid& grid) {
+    constexpr double kLongest = 33554432.0; // the counter stalls before 2^25 steps
+    const double steps = double(grid.n) / double(grid.s);
+    if (grid.isEmpty() || !(steps >= 0.0))
+        return 1;
+    return std::uint64_t(std::min(steps, kLongest)) + 1;
 }
 
 void addPoint(ScannedGraph& g, const Layout& layout, PointF p, double bound) {
@@ -251,64 +369,65 @@ ScannedGraph scanGraph(const CalcState& state, DeviceGeometry geometry, GraphPro
     g.vmin = g.vmax = atN.value;
     g.kmin = 0.0f;
 
-    std::vector<ChunkJob> jobs = planChunks(grid, progress, g.stopped);
-    if (g.stopped)
-        return g;
-    g.gridSize = jobs.empty() ? 0 : jobs.back().index + jobs.back().count;
-    if (!g.reduced)
-        g.values.resize(g.gridSize);
-
     // a lower bound of the final top value, for the merging of nearby values
     double bound = std::isnan(atN.value) ? -std::numeric_limits<double>::infinity() : atN.value;
+    const bool keepValues = !g.reduced;
+    const std::uint64_t estimate = estimateGrid(grid);
 
-    std::vector<ChunkScan> chunks(jobs.size());
-    for (std::size_t c = 0; c < jobs.size(); ++c) {
-        if (!keepColumns)
-            continue;
-        const double first = layout.column(jobs[c].start);
-        const double last =
-            c + 1 < jobs.size() ? layout.column(jobs[c + 1].start) : geometry.width - 1.0;
-        chunks[c].firstColumn = int(std::clamp(first, 0.0, geometry.width - 1.0));
-        const int lastColumn = int(std::clamp(last, 0.0, geometry.width - 1.0));
-        chunks[c].columns.resize(std::size_t(std::max(0, lastColumn - chunks[c].firstColumn) + 1));
-    }
-
-    std::atomic<std::size_t> nextJob{0};
+    ChunkPlanner planner(grid);
+    std::deque<ChunkScan>& chunks = planner.chunks();
     std::atomic<std::uint64_t> done{0};
     std::atomic<bool> stop{false};
-    auto work = [&] {
-        for (;;) {
-            const std::size_t c = nextJob.fetch_add(1);
-            if (c >= jobs.size() || stop.load())
-                return;
-            float* values = g.reduced ? nullptr : g.values.data() + jobs[c].index;
-            scanChunk(state, g.s, jobs[c], layout, bound, values, progress, stop, chunks[c]);
-            if (chunks[c].stopped) {
-                stop = true;
-                return;
-            }
-            const std::uint64_t total = done += jobs[c].count;
-            if (progress) {
-                progress->advanced(total, g.gridSize);
-                if (progress->stopRequested())
-                    stop = true;
-            }
-        }
-    };
     unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-    count = unsigned(std::min<std::size_t>(count, jobs.size()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < count; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
+    if (count == 1 || estimate <= kChunk) {
+        // one thread: scan straight to the grid's end, with no stretches to find first
+        if (!grid.isEmpty())
+            scanChunk(state, grid, ChunkJob{0.0f, 0}, layout, bound, keepValues, progress, estimate,
+                      stop, chunks.emplace_back());
+        stop = !chunks.empty() && chunks.front().stopped;
+    } else {
+        auto work = [&] {
+            ChunkJob job;
+            ChunkScan* out = nullptr;
+            while (!stop.load() && planner.take(job, out)) {
+                scanChunk(state, grid, job, layout, bound, keepValues, progress, estimate, stop,
+                          *out);
+                if (out->stopped) {
+                    stop = true;
+                    return;
+                }
+                const std::uint64_t total = done += out->count;
+                if (progress) {
+                    bool all = false;
+                    const std::uint64_t planned = planner.planned(all);
+                    progress->advanced(total, all ? planned : std::max(estimate, planned));
+                    if (progress->stopRequested())
+                        stop = true;
+                }
+            }
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < count; ++t)
+            pool.emplace_back(work);
+        work();
+        for (auto& t : pool)
+            t.join();
+    }
     if (stop.load()) {
         g.stopped = true;
         return g;
     }
+    for (const ChunkScan& c : chunks)
+        g.gridSize += c.count;
+    if (keepValues) {
+        g.values.reserve(g.gridSize);
+        for (ChunkScan& c : chunks) {
+            g.values.insert(g.values.end(), c.values.begin(), c.values.end());
+            c.values = {};
+        }
+    }
 
-    if (jobs.empty()) {
+    if (chunks.empty()) {
         const CountResult at0 = evaluate(state, 0.0f);
         g.overflow |= at0.fault == FaultClass::Overflow;
         g.f0 = at0.value;
@@ -330,10 +449,10 @@ ScannedGraph scanGraph(const CalcState& state, DeviceGeometry geometry, GraphPro
             g.vmax = e.maxValue;
         bound = std::max(bound, c.maxSeen);
     }
-    if (!jobs.empty())
+    if (!chunks.empty())
         g.last = chunks.back().last;
 
-    if (keepColumns && !jobs.empty()) {
+    if (keepColumns && !chunks.empty()) {
         g.columns.resize(std::size_t(geometry.width));
         for (std::size_t c = 0; c < chunks.size(); ++c) {
             ChunkScan& chunk = chunks[c];

@@ -11,18 +11,6 @@ PixelMapping::PixelMapping(float left, float top, float right, float bottom,
         geometry.isKnown() && std::isfinite(geometry.pixelRatio) && m_x.isValid() && m_y.isValid();
 }
 
-double PixelMapping::column(float x) const {
-    if (!m_valid || !std::isfinite(x))
-        return std::nan("");
-    return std::nearbyint(m_x.transform(x));
-}
-
-double PixelMapping::row(float y) const {
-    if (!m_valid || !std::isfinite(y))
-        return std::nan("");
-    return std::nearbyint(m_y.transform(y));
-}
-
 std::optional<DevicePoint> PixelMapping::pixel(PointF at) const {
     const double x = column(at.x);
     const double y = row(at.y);
@@ -114,8 +102,8 @@ std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
             p = onBoundary(Side::Y, p.y < ymin ? ymin : ymax);
         else if (side == Side::Y && (p.x < xmin || p.x > xmax))
             p = onBoundary(Side::X, p.x < xmin ? xmin : xmax);
-        p.x = std::clamp(std::nearbyint(p.x), xmin, xmax);
-        p.y = std::clamp(std::nearbyint(p.y), ymin, ymax);
+        p.x = std::clamp(roundToPixel(p.x), xmin, xmax);
+        p.y = std::clamp(roundToPixel(p.y), ymin, ymax);
         return p;
     };
     return DeviceSegment{cut(side0, bound0, *a), cut(side1, bound1, *b)};

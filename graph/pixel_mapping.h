@@ -3,6 +3,7 @@
 #include "graph/drawing_surface.h"
 #include "graph/scale_map.h"
 
+#include <cmath>
 #include <optional>
 
 // A device position in whole pixels, held as doubles: a far-away point keeps its true
@@ -18,6 +19,17 @@ struct DeviceSegment {
     DevicePoint to;
     friend bool operator==(const DeviceSegment&, const DeviceSegment&) = default;
 };
+
+// Rounds to the nearest whole number, ties to even, as nearbyint does, without the libm call
+// that saves and restores the floating-point environment on every pixel. Values of 2^52 and
+// beyond are whole already; not-a-number stays.
+inline double roundToPixel(double v) {
+    constexpr double kWhole = 4503599627370496.0; // 2^52
+    if (!(std::fabs(v) < kWhole))
+        return v;
+    const double big = std::copysign(kWhole, v);
+    return std::copysign((v + big) - big, v);
+}
 
 // The user coordinate system of a surface on its device pixels: x = left lands on the centre of
 // the first pixel column and x = right on the last one, y = top on the first row and y = bottom
@@ -38,8 +50,16 @@ class PixelMapping {
     const ScaleMap& yMap() const { return m_y; }
 
     // The pixel column or row of a coordinate; not-a-number when it has none.
-    double column(float x) const;
-    double row(float y) const;
+    double column(float x) const {
+        if (!m_valid || !std::isfinite(x))
+            return std::nan("");
+        return roundToPixel(m_x.transform(x));
+    }
+    double row(float y) const {
+        if (!m_valid || !std::isfinite(y))
+            return std::nan("");
+        return roundToPixel(m_y.transform(y));
+    }
     std::optional<DevicePoint> pixel(PointF at) const;
 
     // A pen width in pixels as a width in device pixels.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void SpanSet::add(float lo, float hi, const MergeRule& rule) {
+void SpanSet::addSlowly(float lo, float hi, const MergeRule& rule) {
     if (m_last < m_spans.size()) {
         // inside the last range touched, or growing it short of its neighbours
         Span& s = m_spans[m_last];

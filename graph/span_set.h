@@ -28,13 +28,27 @@ struct Span {
 // every row between its ends. Values arrive mostly next to the last one, which is checked first.
 class SpanSet {
   public:
-    void add(float lo, float hi, const MergeRule& rule);
+    void add(float lo, float hi, const MergeRule& rule) {
+        if (m_last < m_spans.size()) {
+            Span& s = m_spans[m_last];
+            if (s.lo <= lo && hi <= s.hi)
+                return;
+            // growing the last range upwards, short of the next one
+            if (lo >= s.lo && (lo <= s.hi || rule.mergeable(s.hi, lo)) &&
+                m_last + 1 == m_spans.size()) {
+                s.hi = hi > s.hi ? hi : s.hi;
+                return;
+            }
+        }
+        addSlowly(lo, hi, rule);
+    }
     // Adds every range of `other`.
     void merge(const SpanSet& other, const MergeRule& rule);
     const std::vector<Span>& spans() const { return m_spans; }
     bool empty() const { return m_spans.empty(); }
 
   private:
+    void addSlowly(float lo, float hi, const MergeRule& rule);
     std::vector<Span> m_spans;
     std::size_t m_last = 0;
 };
