@@ -183,15 +183,14 @@ class TestDrawGraph : public QObject {
         QTest::newRow("all values below zero: zero vmax")
             << params(3, 10, -1000, 5, 1, 0.5) << "setScale(0, 0, 3, 0)"
             << "0";
+        const CalcState endless =
+            params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1);
+        const float vmax = largestOnStepOneGrid(endless);
         QTest::newRow("infinite n: the counter stalls at 16777216")
-            << params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1)
-            << QString::fromStdString(
-                   "setScale(0, " +
-                   fake::RecordingSurfaceLog::num(largestOnStepOneGrid(
-                       params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1))) +
-                   ", inf, 0)")
-            << QString::fromStdString(NumberToText(largestOnStepOneGrid(
-                   params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1))));
+            << endless
+            << QString::fromStdString("setScale(0, " + fake::RecordingSurfaceLog::num(vmax) +
+                                      ", inf, 0)")
+            << QString::fromStdString(NumberToText(vmax));
     }
     void degenerateScalesNeverFail() {
         QFETCH(CalcState, state);
