@@ -383,6 +383,11 @@ class Rentcalc:
         self.click(entry)
         wait_until(lambda: not self.is_showing(entry), 5, "the menu to close")
 
+    def close_window(self):
+        """Closes the window as its close button would, and returns the program's exit status."""
+        send_close_request(self.wid)
+        return self.wait_exit()
+
     def exit_via_menu(self):
         """Clicks "Выход" on the menu bar and returns the program's exit status."""
         self.click(self.menu_item(MENU_EXIT))
@@ -536,6 +541,42 @@ class Image:
                 if row[x] == colour:
                     return x, y
         return None
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12),
+    ]
+
+
+def send_close_request(wid):
+    """Asks a window to close, as a window manager's close button does (WM_DELETE_WINDOW)."""
+    xlib = _load_xlib()
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise E2eError("cannot open the X display")
+    try:
+        client_message = 33
+        event = _XClientMessageEvent()
+        event.type = client_message
+        event.window = int(wid)
+        event.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(display, int(wid), 0, 0, ctypes.byref(event)):
+            raise E2eError("XSendEvent failed")
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def grab_screen(x, y, width, height):

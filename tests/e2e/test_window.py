@@ -394,6 +394,22 @@ class WindowTest(unittest.TestCase):
                     self.wait_frame_caption(GRAPH_FRAME)
                 self.assertEqual(self.app.exit_via_menu(), 0)
 
+    def test_closing_the_window_ends_the_program_with_status_zero(self):
+        cases = [("right after start", None), ("in graph mode after a graph", "G")]
+        for row, mode in cases:
+            with self.subTest(row):
+                self.app.kill()
+                self.app = Rentcalc()
+                self.app.start()
+                if mode == "G":
+                    self.app.focus_window()
+                    self.app.key("ctrl+g")
+                    self.wait_frame_caption(GRAPH_FRAME)
+                    self.fill_all(["2", "10", "1000", "5", "1", "1"])
+                    self.press_count()
+                    self.wait_result("2150")
+                self.assertEqual(self.app.close_window(), 0)
+
 
 def _walk(accessible, depth=0):
     if depth > 30:
