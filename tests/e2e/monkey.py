@@ -19,7 +19,7 @@ import sys
 import time
 
 from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
-                          MENU_MODES, SUMMA, Atspi, E2eError, NotOnScreen, Rentcalc, extents,
+                          MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, Rentcalc, extents,
                           wait_until, xdotool)
 
 DIGITS = "0123456789"
@@ -190,6 +190,10 @@ class Monkey:
             return action()
         except NotOnScreen as error:
             return f"skipped {action.__name__}: {error}"
+        except GLib.Error as error:
+            # a control that went meanwhile, or a program busy past the bus timeout: whether
+            # it still answers is checked after every step
+            return f"{action.__name__} cut short: {error}"
 
     # ----- the checks
 
@@ -202,7 +206,11 @@ class Monkey:
             if not boxes:
                 return closed
             box = boxes[-1]
-            if box.accessible.get_role() == Atspi.Role.ALERT:
+            try:
+                is_message = box.accessible.get_role() == Atspi.Role.ALERT
+            except GLib.Error:
+                continue  # it went by itself (a key of the burst closed it)
+            if is_message:
                 self.boxes[box.title] = self.boxes.get(box.title, 0) + 1
                 box.press_ok()
                 self.counts["boxes closed"] += 1
@@ -215,6 +223,9 @@ class Monkey:
                        ANSWER_TIMEOUT, f"the box {box.title!r} to go")
             closed += 1
         return closed
+
+    def read_result(self):
+        return wait_until(lambda: [self.app.read(SUMMA)], ANSWER_TIMEOUT, "the result field")[0]
 
     def check_answers(self):
         """The program runs, its window is on the bus, and all its fields can be read."""
@@ -280,8 +291,8 @@ def run(app, monkey, seconds):
         bursts += 1
         monkey.close_boxes()
         monkey.check_answers()
-        if app.read(SUMMA) != result:
-            result = app.read(SUMMA)
+        if monkey.read_result() != result:
+            result = monkey.read_result()
             monkey.counts["results shown"] += 1
             monkey.log.append(f"  shows {result[:40]!r}")
     print(f"monkey: {bursts} bursts in {seconds:g} s", flush=True)

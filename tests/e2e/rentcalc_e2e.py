@@ -20,7 +20,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 CAPTION = "Наращенная сумма растущей ренты"
 
@@ -69,7 +69,7 @@ def wait_until(predicate, timeout, what, interval=0.05):
             value = predicate()
             if value:
                 return value
-        except (gi.repository.GLib.Error, E2eError) as error:
+        except (GLib.Error, E2eError) as error:
             last_error = error
         if time.monotonic() >= deadline:
             detail = f" (last error: {last_error})" if last_error else ""
@@ -135,7 +135,11 @@ class Dialog:
         return buttons[0]
 
     def press_ok(self):
-        Atspi.Action.do_action(self.button(), 0)
+        """Presses the box's only button; a box that went meanwhile is left alone."""
+        try:
+            Atspi.Action.do_action(self.button(), 0)
+        except GLib.Error:
+            pass
 
     def has_warning_icon(self):
         return any(a.get_role() in (Atspi.Role.ICON, Atspi.Role.IMAGE)
@@ -399,11 +403,15 @@ class Rentcalc:
         """The program's modal boxes now shown, newest last."""
         found = []
         for index in range(self.app.get_child_count()):
-            child = self.app.get_child_at_index(index)
-            if child is None or child.get_role() not in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
+            # a box may go while it is looked at
+            try:
+                child = self.app.get_child_at_index(index)
+                if child is None or child.get_role() not in (Atspi.Role.ALERT, Atspi.Role.DIALOG):
+                    continue
+                if Atspi.StateType.SHOWING in states(child):
+                    found.append(Dialog(child))
+            except GLib.Error:
                 continue
-            if Atspi.StateType.SHOWING in states(child):
-                found.append(Dialog(child))
         return found
 
     def wait_dialog(self, timeout=5):
