@@ -76,7 +76,9 @@ frmMain::frmMain(QWidget* parent)
         {&p.YearRentTxt, InputField::YearRent},   {&p.TempGrowTxt, InputField::TempGrow},
         {&p.PaysQtyTxt, InputField::PaysQty},     {&p.GraphStepTxt, InputField::GraphStep},
     };
-    for (const auto& [field, which] : inputs) {
+    for (const auto& input : inputs) {
+        QtTextField* field = input.first;
+        const InputField which = input.second;
         field->onChanged = [&logic, which] { logic.fieldChanged(which); };
         field->onKeyTyped = [&logic, which](int charCode) { logic.fieldKeyTyped(which, charCode); };
     }
