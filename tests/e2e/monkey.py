@@ -46,7 +46,8 @@ class Monkey:
         # whether a progress box shows depends on timing: the choices about it come from a
         # random source of their own, so that the actions replay alike
         self.reactions = reactions
-        self.counts = {"keystrokes": 0, "clicks": 0, "pastes": 0, "results shown": 0, "boxes closed": 0,
+        self.counts = {"keystrokes": 0, "clicks": 0, "pastes": 0, "results shown": 0,
+                       "boxes closed": 0,
                        "progress boxes cancelled": 0, "progress boxes waited for": 0}
         self.boxes = {}
         self.log = []
@@ -245,7 +246,8 @@ def main():
     print(f"monkey: seed {seed} (replay with RENTCALC_MONKEY_SEED={seed}), {seconds:g} s",
           flush=True)
     rng = random.Random(seed)
-    stderr_path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"rentcalc-monkey-{os.getpid()}.err")
+    stderr_path = os.path.join(os.environ.get("TMPDIR", "/tmp"),
+                               f"rentcalc-monkey-{os.getpid()}.err")
     with open(stderr_path, "w+", encoding="utf-8", errors="replace") as program_stderr, \
             Rentcalc(stderr=program_stderr) as app:
         monkey = Monkey(app, rng, random.Random(seed + 1))
@@ -308,7 +310,7 @@ def run(app, monkey, seconds):
         app.fill(name, text)
     app.click(app.button())
     wait_until(lambda: app.read(SUMMA) == "2150", 10,
-               f"the final calculation to show 2150 (shows {app.read(SUMMA)!r})")
+               lambda: f"the final calculation to show 2150 (shows {app.read(SUMMA)!r})")
     status = app.exit_via_menu()
     if status != 0:
         raise E2eError(f"'Выход' ended the program with status {status}")

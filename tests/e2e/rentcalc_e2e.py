@@ -61,7 +61,8 @@ class NotOnScreen(E2eError):
 
 
 def wait_until(predicate, timeout, what, interval=0.05):
-    """Polls predicate until it returns something true; raises E2eError after timeout seconds."""
+    """Polls predicate until it returns something true; raises E2eError after timeout seconds.
+    what names the awaited state; a callable is asked only then, to tell the state reached."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
@@ -73,6 +74,11 @@ def wait_until(predicate, timeout, what, interval=0.05):
             last_error = error
         if time.monotonic() >= deadline:
             detail = f" (last error: {last_error})" if last_error else ""
+            if callable(what):
+                try:
+                    what = what()
+                except (GLib.Error, E2eError) as error:
+                    what = f"<state unreadable: {error}>"
             raise E2eError(f"timed out after {timeout:g} s waiting for {what}{detail}")
         time.sleep(interval)
 
@@ -129,7 +135,8 @@ class Dialog:
         return [line for line in self.text().splitlines() if line]
 
     def button(self):
-        buttons = [a for a in descendants(self.accessible) if a.get_role() == Atspi.Role.PUSH_BUTTON]
+        buttons = [a for a in descendants(self.accessible)
+                   if a.get_role() == Atspi.Role.PUSH_BUTTON]
         if len(buttons) != 1:
             raise E2eError(f"box {self.title!r} has {len(buttons)} buttons, expected one OK button")
         return buttons[0]
@@ -189,7 +196,8 @@ class Rentcalc:
                                      stderr=self.stderr, start_new_session=True)
         self.wid = wait_until(self._find_window, 20, "the program's window on the X display",
                               interval=0.1)
-        self.app = wait_until(self._find_app, 20, "the program on the accessibility bus", interval=0.1)
+        self.app = wait_until(self._find_app, 20, "the program on the accessibility bus",
+                              interval=0.1)
         self.frame = wait_until(self._find_frame, 20, f"a window titled {CAPTION!r} on the bus",
                                 interval=0.1)
         wait_until(lambda: self._find_control(Atspi.Role.TEXT, PERIOD_QTY), 20,
@@ -237,7 +245,8 @@ class Rentcalc:
     def _find_frame(self):
         for index in range(self.app.get_child_count()):
             child = self.app.get_child_at_index(index)
-            if child is not None and child.get_role() == Atspi.Role.FRAME and child.get_name() == CAPTION:
+            if child is not None and child.get_role() == Atspi.Role.FRAME \
+                    and child.get_name() == CAPTION:
                 return child
         return None
 
@@ -376,7 +385,7 @@ class Rentcalc:
         xdotool("key", "ctrl+a", "BackSpace")
         self.type(text)
         wait_until(lambda: self.read(name) == text, 5,
-                   f"{name!r} to hold the typed {text!r} (holds {self.read(name)!r})")
+                   lambda: f"{name!r} to hold the typed {text!r} (holds {self.read(name)!r})")
 
     def choose(self, item):
         """Chooses a command of the "Режимы работы" menu with the mouse."""

@@ -54,7 +54,8 @@ class GraphTest(unittest.TestCase):
                                "Enter in the graph step to bring the focus to the button")
                     self.app.key("space")
                 wait_until(lambda: self.app.read(SUMMA) == expected, 10,
-                           f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
+                           lambda: f"{SUMMA!r} to show {expected!r} "
+                                   f"(shows {self.app.read(SUMMA)!r})")
                 self.assertEqual(self.app.dialogs(), [])
                 self.check_drawing([float(v) for v in values])
 
@@ -81,7 +82,8 @@ class GraphTest(unittest.TestCase):
         oy, ox = bottom, left
         right = max(x for x in range(w) if image.pixel(x, oy) == GREEN)
         top = min(y for y in range(h) if image.pixel(ox, y) == GREEN)
-        self.assertGreaterEqual(right, w - 1 - EDGE, "the bottom axis does not reach the right edge")
+        self.assertGreaterEqual(right, w - 1 - EDGE,
+                                "the bottom axis does not reach the right edge")
         self.assertLessEqual(top, EDGE, "the left axis does not reach the top edge")
 
         def to_pixel(k, v):

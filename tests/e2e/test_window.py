@@ -6,9 +6,9 @@ import time
 import unittest
 
 from rentcalc_e2e import (COUNT_BUTTON, GRAPH_STEP, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
-                          MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA, TEMP_GROW,
-                          WARNING_TITLE, YEAR_RENT, Atspi, E2eError, Rentcalc, extents, states,
-                          wait_until)
+                          MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA,
+                          TEMP_GROW, WARNING_TITLE, YEAR_RENT, Atspi, E2eError, Rentcalc,
+                          descendants, extents, states, wait_until)
 
 CALCULATION_FRAME = "Параметры расчёт показателя"
 GRAPH_FRAME = "Параметры построения графика"
@@ -42,12 +42,12 @@ class WindowTest(unittest.TestCase):
             self.app.choose(MENU_CALCULATION if mode == "I" else MENU_GRAPH)
 
     def frame_caption(self):
-        panels = [a.get_name() for a in _panels(self.app.frame)]
-        return panels
+        return [a.get_name() for a in _panels(self.app.frame)]
 
     def wait_frame_caption(self, caption):
         wait_until(lambda: caption in self.frame_caption(), 5,
-                   f"the parameter frame titled {caption!r} (frames: {self.frame_caption()})")
+                   lambda: f"the parameter frame titled {caption!r} "
+                           f"(frames: {self.frame_caption()})")
 
     def fill_all(self, values):
         for name, text in zip(INPUTS, values):
@@ -59,7 +59,7 @@ class WindowTest(unittest.TestCase):
 
     def wait_result(self, expected):
         wait_until(lambda: self.app.read(SUMMA) == expected, 5,
-                   f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
+                   lambda: f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
 
     def assert_fixed_size(self, state):
         """The window cannot be resized, minimized or maximized by a window manager."""
@@ -69,7 +69,8 @@ class WindowTest(unittest.TestCase):
                          ((width, height), (width, height)),
                          f"size hints in {state} do not fix the size {width}x{height}")
         self.assertIsNotNone(hints.get("functions"), "no Motif hints: a minimize button shows")
-        self.assertEqual(hints["functions"] & (8 | 16), 0, f"minimize or maximize allowed in {state}")
+        self.assertEqual(hints["functions"] & (8 | 16), 0,
+                         f"minimize or maximize allowed in {state}")
         if hints.get("decorations") is not None:
             self.assertEqual(hints["decorations"] & (32 | 64), 0,
                              f"minimize or maximize button in {state}")
@@ -78,7 +79,7 @@ class WindowTest(unittest.TestCase):
 
     def test_starts_with_only_the_menu_bar_showing(self):
         window = self.app.geometry()
-        menu_bar = [a for a in _walk(self.app.frame) if a.get_role() == Atspi.Role.MENU_BAR]
+        menu_bar = [a for a in descendants(self.app.frame) if a.get_role() == Atspi.Role.MENU_BAR]
         self.assertEqual(len(menu_bar), 1)
         self.assertTrue(inside(extents(menu_bar[0]), window),
                         f"menu bar {extents(menu_bar[0])} not inside the window {window}")
@@ -105,14 +106,16 @@ class WindowTest(unittest.TestCase):
                 self.assert_fixed_size("the initial state")
 
                 self.enter_mode(how, "G")
-                graph = self.app.wait_height(lambda h: h > initial, "the window to grow in graph mode")
+                graph = self.app.wait_height(lambda h: h > initial,
+                                             "the window to grow in graph mode")
                 self.wait_frame_caption(GRAPH_FRAME)
                 self.assertTrue(self.app.is_enabled(self.app.field(GRAPH_STEP)))
                 # the surface has no name: it is found by where it lies while it shows
                 surface = self.app.drawing_surface()
                 self.assertTrue(self.app.is_showing(surface))
                 self.assertTrue(inside(extents(surface), self.app.geometry()),
-                                f"drawing surface {extents(surface)} not inside {self.app.geometry()}")
+                                f"drawing surface {extents(surface)} not inside "
+                                f"{self.app.geometry()}")
                 self.assert_fixed_size("graph mode")
 
                 self.enter_mode(how, "I")
@@ -126,13 +129,16 @@ class WindowTest(unittest.TestCase):
                 self.assertTrue(inside(extents(self.app.button()), window))
                 self.assertFalse(self.app.is_enabled(self.app.field(GRAPH_STEP)))
                 self.assertTrue(self.app.is_enabled(self.app.field(PAYS_QTY)))
-                self.assertFalse(self.app.is_showing(surface), "drawing surface shown in calculation mode")
+                self.assertFalse(self.app.is_showing(surface),
+                                 "drawing surface shown in calculation mode")
                 self.assert_fixed_size("calculation mode")
                 self.assertEqual(self.app.geometry()[2], width, "the width changed")
 
                 self.enter_mode(how, "G")
-                self.app.wait_height(lambda h: h == graph, f"the window back at the graph height {graph}")
-                wait_until(lambda: self.app.is_showing(surface), 5, "the drawing surface to show again")
+                self.app.wait_height(lambda h: h == graph,
+                                     f"the window back at the graph height {graph}")
+                wait_until(lambda: self.app.is_showing(surface), 5,
+                           "the drawing surface to show again")
                 self.enter_mode(how, "I")
                 self.app.wait_height(lambda h: h == calculation,
                                      f"the window back at the calculation height {calculation}")
@@ -287,8 +293,8 @@ class WindowTest(unittest.TestCase):
                 self.app.key("ctrl+a", "BackSpace")
                 self.app.type(typed)
                 wait_until(lambda: self.app.read(name) == expected, 5,
-                           f"{name!r} to hold {expected!r} after typing {typed!r} "
-                           f"(holds {self.app.read(name)!r})")
+                           lambda: f"{name!r} to hold {expected!r} after typing {typed!r} "
+                                   f"(holds {self.app.read(name)!r})")
 
     def test_huge_inputs_leave_the_calculation_working(self):
         big = "9" * 400
@@ -338,8 +344,8 @@ class WindowTest(unittest.TestCase):
                 self.app.fill(name, "")
                 self.app.paste(pasted)
                 wait_until(lambda: len(self.app.read(name)) == len(held), 10,
-                           f"{name!r} to hold {len(held)} characters after the paste "
-                           f"(holds {len(self.app.read(name))})")
+                           lambda: f"{name!r} to hold {len(held)} characters after the paste "
+                                   f"(holds {len(self.app.read(name))})")
                 self.assertEqual(self.app.read(name), held)
                 self.press_count()
                 seen = self.close_boxes()
@@ -411,22 +417,12 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(self.app.close_window(), 0)
 
 
-def _walk(accessible, depth=0):
-    if depth > 30:
-        return
-    for index in range(accessible.get_child_count()):
-        child = accessible.get_child_at_index(index)
-        if child is not None:
-            yield child
-            yield from _walk(child, depth + 1)
-
-
 def _panels(frame):
     """The parameter frame (a group box): the panel that holds the button "ОК"."""
-    for accessible in _walk(frame):
+    for accessible in descendants(frame):
         if accessible.get_role() == Atspi.Role.PANEL:
             if any(c.get_role() == Atspi.Role.PUSH_BUTTON and c.get_name() == COUNT_BUTTON
-                   for c in _walk(accessible)):
+                   for c in descendants(accessible)):
                 yield accessible
 
 
