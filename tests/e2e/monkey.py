@@ -16,6 +16,7 @@ cancels it or waits for it, at random.
 import os
 import random
 import sys
+import tempfile
 import time
 
 from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
@@ -246,9 +247,8 @@ def main():
     print(f"monkey: seed {seed} (replay with RENTCALC_MONKEY_SEED={seed}), {seconds:g} s",
           flush=True)
     rng = random.Random(seed)
-    stderr_path = os.path.join(os.environ.get("TMPDIR", "/tmp"),
-                               f"rentcalc-monkey-{os.getpid()}.err")
-    with open(stderr_path, "w+", encoding="utf-8", errors="replace") as program_stderr, \
+    # what the program writes to stderr (Qt's warnings) is shown at the end
+    with tempfile.TemporaryFile("w+", encoding="utf-8", errors="replace") as program_stderr, \
             Rentcalc(stderr=program_stderr) as app:
         monkey = Monkey(app, rng, random.Random(seed + 1))
         try:
@@ -262,7 +262,6 @@ def main():
             messages = program_stderr.read().strip()
             if messages:
                 print("monkey: the program wrote to stderr:\n" + messages[-3000:], flush=True)
-        os.unlink(stderr_path)
     if os.environ.get("RENTCALC_MONKEY_VERBOSE"):
         print("monkey: actions:\n" + "\n".join(monkey.log), flush=True)
     print(f"monkey: {summary(monkey)}", flush=True)
