@@ -124,10 +124,12 @@ class TestDrawGraph : public QObject {
             << params(1, 10, -1000, 5, 2, 0.1) << 1u;
         QTest::newRow("equal values: the first found stays (flat zero curve)")
             << params(5, 10, 0, 5, 1, 0.5) << 1u;
-        QTest::newRow("not-a-number everywhere: growth equal to 1 + rate, one payment")
+        QTest::newRow("growth equal to 1 + rate, one payment a year")
             << params(3, 50, 1000, 50, 1, 0.5) << 1u;
-        QTest::newRow("not-a-number and infinities mixed: growth the root of 1 + rate")
+        QTest::newRow("growth the square root of 1 + rate, two payments a year")
             << params(3, 125, 1000, 50, 2, 0.25) << 2u;
+        QTest::newRow("not-a-number part way (a zero payment times an overflow)")
+            << params(7500, 10, 0, 10, 1, 10) << 3u;
         QTest::newRow("zigzag: negative growth factor, half-year step")
             << params(40, 10, 1000, -150, 1, 0.5) << 1u;
         QTest::newRow("overflow to zero part way along")
@@ -148,6 +150,34 @@ class TestDrawGraph : public QObject {
         QCOMPARE(actual.calls, expected.calls);
         QCOMPARE(NumberToText(result.vmax), NumberToText(plainVmax));
         QCOMPARE(boxes.count, plainBoxes.count > 0 ? 1 : 0);
+    }
+
+    void minimumAtNKeepsTheMarkerAtTheOrigin() {
+        Window w;
+        const CalcState st = params(1, 10, -1000, 5, 2, 0.1);
+        w.runner.drawGraph(st);
+        // f(1) = -2098.8088 is below every grid value (n = 1 is not on the grid); f(0) is -0
+        QCOMPARE(f(st, 1), -2098.8088f);
+        QCOMPARE(QString::fromStdString(w.surface.calls[6]), QString("setCurrentPosition(0, -0)"));
+        QCOMPARE(QString::fromStdString(w.surface.calls[7]), QString("setPenWidth(8)"));
+        QCOMPARE(QString::fromStdString(w.surface.calls[8]), QString("plotPoint(0, -0)"));
+        // and vmax ends as f(0) = -0: a coordinate system of zero height
+        QCOMPARE(QString::fromStdString(w.surface.calls[1]), QString("setScale(0, -0, 1, 0)"));
+        QCOMPARE(w.SummaTxt.text(), "0");
+    }
+
+    // A zero payment times a quotient that overflows is not-a-number, from k = 7360 to 7440;
+    // before and after, the values are zeros.
+    void notANumberNeverTheMinimumAlwaysTheMaximum() {
+        Window w;
+        w.runner.drawGraph(params(7500, 10, 0, 10, 1, 10));
+        // kmin stays 0: the marker is at (0, f(0)), not at a not-a-number
+        QCOMPARE(w.surface.calls[5], "setPenWidth(1)");
+        QCOMPARE(w.surface.calls[6], "setCurrentPosition(0, 0)");
+        QCOMPARE(w.surface.calls[7], "setPenWidth(8)");
+        // vmax became not-a-number, and the zeros after it did not replace it
+        QCOMPARE(w.SummaTxt.text(), NumberToText(std::numeric_limits<float>::quiet_NaN()));
+        QCOMPARE(w.log.calls.front(), kOverflowBox);
     }
 
     void oneOverflowBoxPerGraph() {
