@@ -20,8 +20,8 @@ import tempfile
 import time
 
 from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
-                          MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, Rentcalc, extents,
-                          wait_until, xdotool)
+                          MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, ProgramEnded,
+                          Rentcalc, describe_status, extents, wait_until, xdotool)
 
 DIGITS = "0123456789"
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -233,7 +233,8 @@ class Monkey:
         """The program runs, its window is on the bus, and all its fields can be read."""
         def answers():
             if not self.app.alive():
-                raise E2eError(f"the program ended with status {self.app.proc.poll()}")
+                raise ProgramEnded(f"the program ended with "
+                                   f"{describe_status(self.app.proc.poll())}")
             if self.app._find_frame() is None:
                 return False
             return [len(self.app.read(name)) for name in INPUTS + [SUMMA]]
@@ -312,7 +313,7 @@ def run(app, monkey, seconds):
                lambda: f"the final calculation to show 2150 (shows {app.read(SUMMA)!r})")
     status = app.exit_via_menu()
     if status != 0:
-        raise E2eError(f"'Выход' ended the program with status {status}")
+        raise E2eError(f"'Выход' ended the program with {describe_status(status)}")
 
 
 if __name__ == "__main__":

@@ -56,6 +56,10 @@ class E2eError(AssertionError):
     """What the user would see as wrong: a missing control, a timeout, a dead program."""
 
 
+class ProgramEnded(E2eError):
+    """The program is gone: waiting longer cannot help."""
+
+
 class NotOnScreen(E2eError):
     """A control to click lies outside the window's shown area."""
 
@@ -70,6 +74,8 @@ def wait_until(predicate, timeout, what, interval=0.05):
             value = predicate()
             if value:
                 return value
+        except ProgramEnded:
+            raise
         except (GLib.Error, E2eError) as error:
             last_error = error
         if time.monotonic() >= deadline:
@@ -81,6 +87,16 @@ def wait_until(predicate, timeout, what, interval=0.05):
                     what = f"<state unreadable: {error}>"
             raise E2eError(f"timed out after {timeout:g} s waiting for {what}{detail}")
         time.sleep(interval)
+
+
+def describe_status(code):
+    """An exit status as a person reads it: a number, or the signal that ended the process."""
+    if code is not None and code < 0:
+        try:
+            return f"signal {-code} ({signal.Signals(-code).name})"
+        except ValueError:
+            return f"signal {-code}"
+    return f"status {code}"
 
 
 def xdotool(*args, timeout=10):
@@ -253,7 +269,7 @@ class Rentcalc:
     def _check_running(self):
         code = self.proc.poll()
         if code is not None:
-            raise E2eError(f"the program ended unexpectedly with status {code}")
+            raise ProgramEnded(f"the program ended unexpectedly with {describe_status(code)}")
 
     # ----- controls
 
