@@ -15,6 +15,15 @@
 #include <optional>
 #include <thread>
 
+// Why the reduced drawing covers exactly the pixels of drawing every primitive: the surface
+// rounds every point to a whole pixel before it draws (PixelMapping), every curve primitive is
+// black and opaque, and the grid moves right monotonically. So segments between grid values
+// in one pixel column are vertical runs, whose union is one run from the lowest to the highest
+// value of the chain; segments between columns are drawn as they are; and a dot is the same
+// disc wherever its value lands in its pixel. The vertical scale is only known after the scan,
+// so values are merged only where their gap is under half a row at the finest scale still
+// possible (MergeRule): such values reach every row between them at the final scale.
+
 namespace {
 
 constexpr Rgb kAxisColour{0, 255, 0};
