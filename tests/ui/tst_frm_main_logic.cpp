@@ -248,16 +248,16 @@ class TestFrmMainLogic : public QObject {
         const Calls none;
         for (const QString mode : {"", "I", "G"}) {
             const QString m = mode.isEmpty() ? "no mode" : mode == "I" ? "calculation" : "graph";
-            const auto row = [&](const char* what) { return qPrintable(m + ": " + what); };
-            QTest::newRow(row("period count to rate"))
+            const auto row = [&](const char* what) { return (m + ": " + what).toUtf8(); };
+            QTest::newRow(row("period count to rate").constData())
                 << mode << InputField::PeriodQty << Calls{"PercentRateTxt.setFocus()"};
-            QTest::newRow(row("rate to payment"))
+            QTest::newRow(row("rate to payment").constData())
                 << mode << InputField::PercentRate << Calls{"YearRentTxt.setFocus()"};
-            QTest::newRow(row("payment to growth"))
+            QTest::newRow(row("payment to growth").constData())
                 << mode << InputField::YearRent << Calls{"TempGrowTxt.setFocus()"};
-            QTest::newRow(row("growth to payments a year"))
+            QTest::newRow(row("growth to payments a year").constData())
                 << mode << InputField::TempGrow << Calls{"PaysQtyTxt.setFocus()"};
-            QTest::newRow(row("graph step to button"))
+            QTest::newRow(row("graph step to button").constData())
                 << mode << InputField::GraphStep << Calls{"CountBtn.setFocus()"};
         }
         QTest::newRow("no mode: payments a year keeps the focus")
