@@ -99,6 +99,7 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     w.GraphicPicBx->setObjectName(QStringLiteral("GraphicPicBx"));
     w.GraphicPicBx->setGeometry(twipsRect(3360, 720, 6495, 5895));
     w.GraphicPicBx->setFocusPolicy(Qt::NoFocus);
+    w.GraphicPicBx->setAccessibleName(QStringLiteral("График"));
 
     w.ParamFrame = new QGroupBox(QStringLiteral("Расчет показателя"), client);
     w.ParamFrame->setObjectName(QStringLiteral("ParamFrame"));

@@ -64,6 +64,8 @@ void GraphRunner::drawGraph(const CalcState& state) {
         QProgressDialog dialog(QString::fromUtf8(kProgressLabel), QString::fromUtf8(kCancelText), 0,
                                kDialogSteps, m_dialogParent);
         dialog.setWindowModality(Qt::ApplicationModal);
+        if (m_dialogParent)
+            dialog.setWindowTitle(m_dialogParent->window()->windowTitle());
         dialog.setMinimumDuration(0);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);

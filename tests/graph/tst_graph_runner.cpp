@@ -35,6 +35,7 @@ struct DialogWatch {
     bool seen = false;
     QString label;
     QString button;
+    QString title;
     bool cancel = false;
     QTimer timer;
 
@@ -45,6 +46,7 @@ struct DialogWatch {
                 return;
             seen = true;
             label = dialog->labelText();
+            title = dialog->windowTitle();
             if (auto* b = dialog->findChild<QPushButton*>())
                 button = b->text();
             if (cancel)
@@ -65,6 +67,7 @@ class TestGraphRunner : public QObject {
     std::unique_ptr<fake::TextField> summa;
     std::unique_ptr<fake::MessageBoxes> boxes;
     std::unique_ptr<GraphRunner> runner;
+    QWidget owner; // the window the dialog belongs to
 
     QStringList shown() const { return picture(surface->image(), surface->background()); }
     QStringList blank() const {
@@ -78,7 +81,8 @@ class TestGraphRunner : public QObject {
         surface->resize(433, 393);
         summa = std::make_unique<fake::TextField>("SummaTxt", log);
         boxes = std::make_unique<fake::MessageBoxes>(log);
-        runner = std::make_unique<GraphRunner>(*surface, *summa, *boxes, ",", nullptr);
+        owner.setWindowTitle(QString::fromUtf8("Наращенная сумма растущей ренты"));
+        runner = std::make_unique<GraphRunner>(*surface, *summa, *boxes, ",", &owner);
         runner->setScanThreads(1);
         summa->setText("12,5");
         // something on the surface already, which the graph clears
@@ -107,6 +111,7 @@ class TestGraphRunner : public QObject {
         QVERIFY(watch.seen);
         QCOMPARE(watch.label, QString::fromUtf8("Построение графика…"));
         QCOMPARE(watch.button, QString::fromUtf8("Отмена"));
+        QCOMPARE(watch.title, QString::fromUtf8("Наращенная сумма растущей ренты"));
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(log.calls,
                  (std::vector<std::string>{"SummaTxt.setText(\"" + summa->text() + "\")"}));
