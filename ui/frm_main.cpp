@@ -30,15 +30,13 @@ struct frmMain::Parts {
           TempGrowTxt(*w.TempGrowTxt), PaysQtyTxt(*w.PaysQtyTxt), GraphStepTxt(*w.GraphStepTxt),
           SummaTxt(*w.SummaTxt), Label6(*w.Label6), ParamFrame(*w.ParamFrame),
           CountBtn(*w.CountBtn), mnuWindowIsParamsClear(*w.mnuWindowIsParamsClear),
+          fields({PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt, GraphStepTxt,
+                  SummaTxt}),
           boxes(&mainWindow),
           graph(*w.GraphicPicBx, SummaTxt, boxes, decimalSeparator(), &mainWindow),
-          command(state,
-                  {PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt, GraphStepTxt,
-                   SummaTxt},
-                  boxes, graph, decimalSeparator()),
+          command(state, fields, boxes, graph, decimalSeparator()),
           logic(state,
-                {window, PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
-                 GraphStepTxt, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
+                {window, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
                  *w.GraphicPicBx},
                 command) {}
 
@@ -55,6 +53,7 @@ struct frmMain::Parts {
     QtFrame ParamFrame;
     QtButton CountBtn;
     QtMenuItem mnuWindowIsParamsClear;
+    CalcFields fields;
     QtMessageBoxes boxes;
     GraphRunner graph;
     CalculateCommand command;

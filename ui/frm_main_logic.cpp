@@ -40,19 +40,19 @@ void FrmMainLogic::formLoaded() {
 void FrmMainLogic::ClearParams() {
     if (!m_controls.mnuWindowIsParamsClear.isChecked())
         return;
-    m_controls.PeriodQtyTxt.setText("");
-    m_controls.PercentRateTxt.setText("");
-    m_controls.YearRentTxt.setText("");
-    m_controls.TempGrowTxt.setText("");
-    m_controls.PaysQtyTxt.setText("");
-    m_controls.GraphStepTxt.setText("");
+    m_controls.fields.PeriodQtyTxt.setText("");
+    m_controls.fields.PercentRateTxt.setText("");
+    m_controls.fields.YearRentTxt.setText("");
+    m_controls.fields.TempGrowTxt.setText("");
+    m_controls.fields.PaysQtyTxt.setText("");
+    m_controls.fields.GraphStepTxt.setText("");
 }
 
 void FrmMainLogic::countIndexChosen() {
     ClearParams();
     m_controls.frmMain.setOuterHeightTwips(kCountIndexHeight);
     m_controls.Label6.setEnabled(false);
-    m_controls.GraphStepTxt.setEnabled(false);
+    m_controls.fields.GraphStepTxt.setEnabled(false);
     m_controls.ParamFrame.setCaption("Параметры расчёт показателя");
     m_controls.GraphicPicBx.setVisible(false);
     m_state.mMode = "I";
@@ -62,7 +62,7 @@ void FrmMainLogic::drawGraphChosen() {
     ClearParams();
     m_controls.frmMain.setOuterHeightTwips(kDrawGraphHeight);
     m_controls.Label6.setEnabled(true);
-    m_controls.GraphStepTxt.setEnabled(true);
+    m_controls.fields.GraphStepTxt.setEnabled(true);
     m_controls.ParamFrame.setCaption("Параметры построения графика");
     m_controls.GraphicPicBx.setVisible(true);
     m_state.mMode = "G";
@@ -84,19 +84,19 @@ void FrmMainLogic::countPressed() {
 toolkit::TextField& FrmMainLogic::field(InputField which) {
     switch (which) {
     case InputField::PeriodQty:
-        return m_controls.PeriodQtyTxt;
+        return m_controls.fields.PeriodQtyTxt;
     case InputField::PercentRate:
-        return m_controls.PercentRateTxt;
+        return m_controls.fields.PercentRateTxt;
     case InputField::YearRent:
-        return m_controls.YearRentTxt;
+        return m_controls.fields.YearRentTxt;
     case InputField::TempGrow:
-        return m_controls.TempGrowTxt;
+        return m_controls.fields.TempGrowTxt;
     case InputField::PaysQty:
-        return m_controls.PaysQtyTxt;
+        return m_controls.fields.PaysQtyTxt;
     case InputField::GraphStep:
         break;
     }
-    return m_controls.GraphStepTxt;
+    return m_controls.fields.GraphStepTxt;
 }
 
 void FrmMainLogic::fieldChanged(InputField which) {
@@ -112,23 +112,23 @@ void FrmMainLogic::fieldKeyTyped(InputField which, int charCode) {
         return;
     switch (which) {
     case InputField::PeriodQty:
-        m_controls.PercentRateTxt.setFocus();
+        m_controls.fields.PercentRateTxt.setFocus();
         break;
     case InputField::PercentRate:
-        m_controls.YearRentTxt.setFocus();
+        m_controls.fields.YearRentTxt.setFocus();
         break;
     case InputField::YearRent:
-        m_controls.TempGrowTxt.setFocus();
+        m_controls.fields.TempGrowTxt.setFocus();
         break;
     case InputField::TempGrow:
-        m_controls.PaysQtyTxt.setFocus();
+        m_controls.fields.PaysQtyTxt.setFocus();
         break;
     case InputField::PaysQty:
         // Two separate tests: with no mode chosen yet the focus stays where it is.
         if (m_state.mMode == "I")
             m_controls.CountBtn.setFocus();
         if (m_state.mMode == "G")
-            m_controls.GraphStepTxt.setFocus();
+            m_controls.fields.GraphStepTxt.setFocus();
         break;
     case InputField::GraphStep:
         m_controls.CountBtn.setFocus();

@@ -15,15 +15,11 @@ enum class InputField { PeriodQty, PercentRate, YearRent, TempGrow, PaysQty, Gra
 // Multilingual Plane) and every control character is refused.
 bool holdsOnlyAllowed(InputField field, std::string_view utf8);
 
-// The controls of frmMain that the window's handlers work on.
+// The controls of frmMain that the window's handlers work on: the calculate command's fields
+// (the handlers leave SummaTxt alone) and the rest of the window.
 struct MainControls {
     toolkit::Window& frmMain;
-    toolkit::TextField& PeriodQtyTxt;
-    toolkit::TextField& PercentRateTxt;
-    toolkit::TextField& YearRentTxt;
-    toolkit::TextField& TempGrowTxt;
-    toolkit::TextField& PaysQtyTxt;
-    toolkit::TextField& GraphStepTxt;
+    CalcFields fields;
     toolkit::Label& Label6;
     toolkit::Frame& ParamFrame;
     toolkit::Button& CountBtn;

@@ -31,17 +31,13 @@ struct Window {
     fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
     fake::MessageBoxes boxes{log};
     fake::RecordingGraphOutput graph{log};
-    CalculateCommand command{state,
-                             {PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
-                              GraphStepTxt, SummaTxt},
-                             boxes,
-                             graph,
-                             "."};
-    FrmMainLogic logic{state,
-                       {frmMain, PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
-                        GraphStepTxt, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
-                        GraphicPicBx},
-                       command};
+    CalcFields fields{PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt,
+                      PaysQtyTxt,   GraphStepTxt,   SummaTxt};
+    CalculateCommand command{state, fields, boxes, graph, "."};
+    FrmMainLogic logic{
+        state,
+        {frmMain, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear, GraphicPicBx},
+        command};
 
     Window() {
         for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
