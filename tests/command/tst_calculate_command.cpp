@@ -1,37 +1,20 @@
-#include "tests/fakes/recording_toolkit.h"
-#include "ui/calculate_command.h"
+#include "tests/fakes/calc_controls.h"
 
 #include <QTest>
 
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-class RecordingGraph : public GraphOutput {
-  public:
-    explicit RecordingGraph(CallLog& log) : m_log(log) {}
-    void drawGraph(const CalcState& state) override {
-        m_log.add("DrawGraph()");
-        drawnWith = state;
-    }
-    std::optional<CalcState> drawnWith;
-
-  private:
-    CallLog& m_log;
-};
 
 // A fresh window's worth of fields around one command, with every stored number and the
 // result text set beforehand to values no calculation here produces, so that what the
 // command leaves alone is visible.
-struct Fixture {
+struct Fixture : fake::CalcControls {
     static constexpr float kPrevious = 7.0f;
 
     explicit Fixture(const std::string& mode, const std::string& separator = ".")
-        : command(state,
-                  CalcFields{PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt,
-                             GraphStepTxt, SummaTxt},
-                  boxes, graph, separator) {
+        : command(state, fields, boxes, graph, separator) {
         state.mMode = mode;
         state.mPeriodQty = state.mPercentRate = state.mYearRent = state.mTempGrow = state.mPaysQty =
             state.mGraphStep = kPrevious;
@@ -39,10 +22,10 @@ struct Fixture {
         log.clear();
     }
     void type(const QStringList& texts) {
-        fake::TextField* inputs[] = {&PeriodQtyTxt, &PercentRateTxt, &YearRentTxt,
-                                     &TempGrowTxt,  &PaysQtyTxt,     &GraphStepTxt};
-        for (int k = 0; k < 6; ++k)
-            inputs[k]->type(texts.at(k).toStdString());
+        std::vector<std::string> utf8;
+        for (const QString& text : texts)
+            utf8.push_back(text.toStdString());
+        typeAll(utf8);
     }
     QList<float> stored() const {
         return {state.mPeriodQty, state.mPercentRate, state.mYearRent,
@@ -55,16 +38,7 @@ struct Fixture {
         return list;
     }
 
-    CallLog log;
-    fake::TextField PeriodQtyTxt{"PeriodQtyTxt", log};
-    fake::TextField PercentRateTxt{"PercentRateTxt", log};
-    fake::TextField YearRentTxt{"YearRentTxt", log};
-    fake::TextField TempGrowTxt{"TempGrowTxt", log};
-    fake::TextField PaysQtyTxt{"PaysQtyTxt", log};
-    fake::TextField GraphStepTxt{"GraphStepTxt", log};
-    fake::TextField SummaTxt{"SummaTxt", log};
-    fake::MessageBoxes boxes{log};
-    RecordingGraph graph{log};
+    fake::RecordingGraphOutput graph{log};
     CalcState state;
     CalculateCommand command;
 };

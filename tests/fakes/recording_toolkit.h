@@ -6,6 +6,7 @@
 #include "ui/toolkit.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,11 +197,15 @@ class RecordingSurface : public ::DrawingSurface {
     bool m_visible = true;
 };
 
-// Graph mode's output, recorded instead of drawn.
+// Graph mode's output, recorded instead of drawn, with the numbers it was last handed.
 class RecordingGraphOutput : public GraphOutput {
   public:
     explicit RecordingGraphOutput(CallLog& log) : m_log(log) {}
-    void drawGraph(const CalcState&) override { m_log.add("DrawGraph()"); }
+    void drawGraph(const CalcState& state) override {
+        m_log.add("DrawGraph()");
+        drawnWith = state;
+    }
+    std::optional<CalcState> drawnWith;
 
   private:
     CallLog& m_log;

@@ -1,6 +1,4 @@
-#include "tests/fakes/recording_toolkit.h"
-#include "ui/calculate_command.h"
-#include "ui/frm_main_logic.h"
+#include "tests/fakes/calc_controls.h"
 
 #include <QTest>
 
@@ -13,26 +11,15 @@ using Calls = std::vector<std::string>;
 
 // A fresh window for each test: fake controls wired to the handlers as the real window wires
 // them, so that a program-side setText runs the change filter inside the call.
-struct Window {
-    CallLog log;
+struct Window : fake::CalcControls {
     CalcState state;
     fake::Window frmMain{log};
-    fake::TextField PeriodQtyTxt{"PeriodQtyTxt", log};
-    fake::TextField PercentRateTxt{"PercentRateTxt", log};
-    fake::TextField YearRentTxt{"YearRentTxt", log};
-    fake::TextField TempGrowTxt{"TempGrowTxt", log};
-    fake::TextField PaysQtyTxt{"PaysQtyTxt", log};
-    fake::TextField GraphStepTxt{"GraphStepTxt", log};
-    fake::TextField SummaTxt{"SummaTxt", log};
     fake::Label Label6{"Label6", log};
     fake::Frame ParamFrame{"ParamFrame", log};
     fake::Button CountBtn{"CountBtn", log};
     fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
     fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
-    fake::MessageBoxes boxes{log};
     fake::RecordingGraphOutput graph{log};
-    CalcFields fields{PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt,
-                      PaysQtyTxt,   GraphStepTxt,   SummaTxt};
     CalculateCommand command{state, fields, boxes, graph, "."};
     FrmMainLogic logic{
         state,
@@ -47,21 +34,6 @@ struct Window {
         log.clear();
     }
 
-    fake::TextField& input(InputField f) {
-        fake::TextField* fields[] = {&PeriodQtyTxt, &PercentRateTxt, &YearRentTxt,
-                                     &TempGrowTxt,  &PaysQtyTxt,     &GraphStepTxt};
-        return *fields[static_cast<int>(f)];
-    }
-    void typeAll(const std::vector<std::string>& texts) {
-        for (int k = 0; k < 6; ++k)
-            input(static_cast<InputField>(k)).type(texts[k]);
-    }
-    std::vector<std::string> texts() {
-        std::vector<std::string> result;
-        for (int k = 0; k < 6; ++k)
-            result.push_back(input(static_cast<InputField>(k)).text());
-        return result;
-    }
     void choose(char mode) {
         if (mode == 'I')
             logic.countIndexChosen();
