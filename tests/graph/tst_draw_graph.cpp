@@ -2,6 +2,7 @@
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "tests/fakes/recording_toolkit.h"
+#include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
 #include "tests/graph/reference_graph.h"
 #include "ui/graph_runner.h"
@@ -15,20 +16,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-// The six values as the calculate command stores them from the fields' texts.
-CalcState params(double n, double ratePercent, double rent, double growPercent, double pays,
-                 double step) {
-    CalcState st;
-    st.mMode = "G";
-    st.mPeriodQty = float(n);
-    st.mPercentRate = float(ratePercent / 100);
-    st.mYearRent = float(rent);
-    st.mTempGrow = float(growPercent / 100 + 1);
-    st.mPaysQty = float(pays);
-    st.mGraphStep = float(step);
-    return st;
-}
 
 float f(const CalcState& st, float x) {
     return countIndex(x, st.mPercentRate, st.mYearRent, st.mTempGrow, st.mPaysQty).value;

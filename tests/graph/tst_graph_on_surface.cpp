@@ -1,5 +1,6 @@
 #include "core/count_index.h"
 #include "graph/draw_graph.h"
+#include "tests/graph/graph_params.h"
 #include "tests/graph/picture.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -9,18 +10,6 @@
 #include <memory>
 
 namespace {
-
-CalcState params(double n, double ratePercent, double rent, double growPercent, double pays,
-                 double step) {
-    CalcState st;
-    st.mPeriodQty = float(n);
-    st.mPercentRate = float(ratePercent / 100);
-    st.mYearRent = float(rent);
-    st.mTempGrow = float(growPercent / 100 + 1);
-    st.mPaysQty = float(pays);
-    st.mGraphStep = float(step);
-    return st;
-}
 
 struct NoReporter : OverflowReporter {
     void reportOverflow() override {}

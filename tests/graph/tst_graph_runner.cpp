@@ -1,4 +1,5 @@
 #include "tests/fakes/recording_toolkit.h"
+#include "tests/graph/graph_params.h"
 #include "tests/graph/picture.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
@@ -12,18 +13,6 @@
 #include <memory>
 
 namespace {
-
-CalcState params(double n, double ratePercent, double rent, double growPercent, double pays,
-                 double step) {
-    CalcState st;
-    st.mPeriodQty = float(n);
-    st.mPercentRate = float(ratePercent / 100);
-    st.mYearRent = float(rent);
-    st.mTempGrow = float(growPercent / 100 + 1);
-    st.mPaysQty = float(pays);
-    st.mGraphStep = float(step);
-    return st;
-}
 
 // n = 1e8, s = 1: about 1.7e7 grid values, over a second on one thread.
 CalcState longGraph() {
