@@ -128,7 +128,7 @@ class CheckingSurface : public DrawingSurface {
     PointF m_position;
 };
 
-constexpr std::array<DeviceGeometry, 8> kGeometries{{
+constexpr std::array<DeviceGeometry, 9> kGeometries{{
     {1, 1, 1.0},
     {2, 3, 1.0},
     {7, 5, 1.0},
@@ -137,6 +137,7 @@ constexpr std::array<DeviceGeometry, 8> kGeometries{{
     {50, 20, 1.5},
     {120, 80, 1.0},
     {433, 393, 1.0}, // the graph's surface at 96 dots per inch
+    {0, 0, 1.0},     // a surface that does not tell its pixels gets every primitive
 }};
 
 bool same(float a, float b) {
@@ -257,13 +258,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The curve is reduced per pixel column: a dot per row it reaches in a column, a vertical
     // run per column, a segment from one column to the next. Rows are shared out among the
     // columns as a curve rises, so the primitives grow with the columns plus the rows, by a
-    // small factor (up to about 2 seen), and not with the grid.
-    const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
-    const double edges = geometry.width + geometry.height + 4 * reach;
+    // small factor (up to about 2 seen), and not with the grid. Without the pixels, each grid
+    // value gets its dot and its segment.
     const std::uint64_t primitives = surface.primitives();
-    FUZZ_CHECK(primitives <= 16 + 8 * edges, detail + ": " + std::to_string(primitives) +
-                                                 " primitives for " + std::to_string(grid.size()) +
-                                                 " grid values");
+    const std::string counted = detail + ": " + std::to_string(primitives) + " primitives for " +
+                                std::to_string(grid.size()) + " grid values";
+    if (geometry.isKnown()) {
+        const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
+        const double edges = geometry.width + geometry.height + 4 * reach;
+        FUZZ_CHECK(primitives <= 16 + 8 * edges, counted);
+    } else {
+        FUZZ_CHECK(primitives == 3 + 2 * grid.size(), counted);
+    }
 
     if (options & 0x80) {
         // The same graph scanned on three threads draws the same calls.
