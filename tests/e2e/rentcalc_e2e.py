@@ -43,11 +43,6 @@ MENU_EXIT = "Выход"
 WARNING_TITLE = "Ошибка при задании параметров"
 OVERFLOW_TITLE = "Переполнение"
 
-# run-e2e.sh retries a run that never got this far (its X server did not start)
-if os.environ.get("RENTCALC_E2E_STARTED"):
-    with open(os.environ["RENTCALC_E2E_STARTED"], "w", encoding="utf-8"):
-        pass
-
 # libatspi's own default (0.8 s) is too short for a program that is busy drawing a graph.
 Atspi.set_timeout(5000, 15000)
 

@@ -3,7 +3,7 @@
 bar and expects the program to end at once with status 0.
 
 Run inside its own X server and session bus:
-  run_in_session.sh /usr/bin/python3 quit_from_menu.py /path/to/rentcalc
+  tests/e2e/run-e2e.sh --no-skip quit_from_menu.py /path/to/rentcalc
 """
 import os
 import subprocess
