@@ -1,7 +1,8 @@
 // Graph mode on any inputs that pass validation, on small surfaces so that the grid outgrows
 // the pixels: DrawGraph ends, shows the largest value of the scan and at most one overflow
 // message, issues a number of drawing calls bounded by the surface's size, not by the grid,
-// and hands the painter only finite device coordinates within reach of the surface.
+// passes no infinite or not-a-number coordinate to the surface, and hands the painter only
+// finite device coordinates within reach of the surface.
 //
 // Input: six floats (n, rate as a fraction, payment, growth factor, payments a year, step;
 // little-endian) and an options byte (surface size and pixel ratio, a second run on three
@@ -58,6 +59,8 @@ class CheckingSurface : public DrawingSurface {
     void setVisible(bool) override {}
     void clear() override { calls.push_back({Call::Clear, {}, {}, 0, {}}); }
     void setScale(float left, float top, float right, float bottom) override {
+        checkFinite({left, top});
+        checkFinite({right, bottom});
         calls.push_back({Call::Scale, {left, top}, {right, bottom}, 0, {}});
         m_mapping = PixelMapping(left, top, right, bottom, m_geometry);
     }
@@ -66,16 +69,21 @@ class CheckingSurface : public DrawingSurface {
         m_pen = pixels;
     }
     void drawLine(PointF from, PointF to, Rgb colour) override {
+        checkFinite(from);
+        checkFinite(to);
         calls.push_back({Call::Line, from, to, 0, colour});
         segment(from, to);
         m_position = to;
     }
     void lineTo(PointF to) override {
+        checkFinite(m_position);
+        checkFinite(to);
         calls.push_back({Call::LineTo, m_position, to, 0, {}});
         segment(m_position, to);
         m_position = to;
     }
     void plotPoint(PointF at) override {
+        checkFinite(at);
         calls.push_back({Call::Point, at, {}, m_pen, {}});
         const double diameter = m_mapping.deviceWidth(m_pen);
         if (const auto c = m_mapping.dotCentre(at, diameter)) {
@@ -87,6 +95,7 @@ class CheckingSurface : public DrawingSurface {
     }
     PointF currentPosition() const override { return m_position; }
     void setCurrentPosition(PointF at) override {
+        checkFinite(at);
         calls.push_back({Call::Move, at, {}, 0, {}});
         m_position = at;
     }
@@ -102,6 +111,10 @@ class CheckingSurface : public DrawingSurface {
     std::vector<Call> calls;
 
   private:
+    void checkFinite(PointF p) {
+        FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y),
+                   m_detail + ": a drawing call with an infinite or not-a-number coordinate");
+    }
     void segment(PointF from, PointF to) {
         const double width = m_mapping.deviceWidth(m_pen);
         if (const auto s = m_mapping.segment(from, to, width)) {
@@ -209,11 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CountResult atN = f(n);
     bool overflow = atN.fault == FaultClass::Overflow;
     bool anyNaN = std::isnan(atN.value);
+    bool allFinite = true; // every grid value, and f(0), can be placed on the surface
     float vmin = atN.value, vmax = atN.value, kmin = 0.0f, atKmin = f(0.0f).value;
     for (float k : grid) {
         const CountResult r = f(k);
         overflow = overflow || r.fault == FaultClass::Overflow;
         anyNaN = anyNaN || std::isnan(r.value);
+        allFinite = allFinite && std::isfinite(r.value);
         if (vmin > r.value) {
             vmin = r.value;
             kmin = k;
@@ -232,7 +247,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                detail + ": " + std::to_string(reporter.count) + " overflow messages");
     const auto& calls = surface.calls;
     FUZZ_CHECK(!calls.empty() && calls.front().kind == Call::Clear, detail + ": not cleared first");
-    if (!anyNaN) {
+    // A coordinate system of zero height or with an infinite or not-a-number corner maps
+    // nothing: the surface is cleared and nothing else happens.
+    const bool drawable =
+        std::isfinite(result.vmax) && std::isfinite(n) && result.vmax != 0.0f && n != 0.0f;
+    if (!drawable)
+        FUZZ_CHECK(calls.size() == 1, detail + ": drawing on a degenerate coordinate system");
+    if (!anyNaN && drawable) {
         // Where a not-a-number enters, its course through the scan is the graph's own choice.
         FUZZ_CHECK(same(result.vmax, vmax), detail + ": largest value " +
                                                 std::to_string(result.vmax) + ", expected " +
@@ -252,7 +273,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                ", " + std::to_string(atKmin) + ")");
             }
         }
-        FUZZ_CHECK(scaled && marked, detail + ": no coordinate system or no minimum marker");
+        FUZZ_CHECK(scaled, detail + ": no coordinate system");
+        // a minimum at minus infinity has no place on the surface
+        FUZZ_CHECK(marked == std::isfinite(atKmin), detail + ": minimum marker drawn or missing");
     }
 
     // The curve is reduced per pixel column: a dot per row it reaches in a column, a vertical
@@ -263,12 +286,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint64_t primitives = surface.primitives();
     const std::string counted = detail + ": " + std::to_string(primitives) + " primitives for " +
                                 std::to_string(grid.size()) + " grid values";
-    if (geometry.isKnown()) {
+    if (!drawable) {
+        FUZZ_CHECK(primitives == 0, counted);
+    } else if (geometry.isKnown()) {
         const double reach = PixelMapping::reach(5 * geometry.pixelRatio);
         const double edges = geometry.width + geometry.height + 4 * reach;
         FUZZ_CHECK(primitives <= 16 + 8 * edges, counted);
-    } else {
+    } else if (allFinite && std::isfinite(atKmin)) {
         FUZZ_CHECK(primitives == 3 + 2 * grid.size(), counted);
+    } else {
+        // points at minus infinity get no dot and no segment
+        FUZZ_CHECK(primitives < 3 + 2 * grid.size(), counted);
     }
 
     if (options & 0x80) {

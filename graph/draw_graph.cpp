@@ -525,6 +525,10 @@ std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, dou
 // The curve from its columns: each dot position once, each column's vertical runs as one
 // segment each, and the segments between columns as they are. Every primitive is black and
 // opaque, so the order does not change the picture.
+bool isFinitePoint(PointF p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
     const PixelMapping map(0.0f, g.vmax, g.n, 0.0f, g.geometry);
     if (!map.isValid())
@@ -565,31 +569,51 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
 } // namespace
 
 void drawScannedGraph(const ScannedGraph& g, DrawingSurface& surface) {
+    // A coordinate system of zero height, or with an infinite or not-a-number corner (an
+    // overflowing value, a not-a-number value, an infinite n), maps nothing onto the surface:
+    // it stays cleared, and the result field still shows vmax.
+    if (!(std::isfinite(g.vmax) && std::isfinite(g.n) && g.vmax != 0.0f && g.n != 0.0f))
+        return;
     surface.setScale(0.0f, g.vmax, g.n, 0.0f);
     surface.setPenWidth(kAxisPen);
     surface.drawLine({0.0f, 0.0f}, {g.n, 0.0f}, kAxisColour);
     surface.drawLine({0.0f, 0.0f}, {0.0f, g.vmax}, kAxisColour);
     surface.setPenWidth(kLinePen);
-    surface.setCurrentPosition({g.kmin, g.valueAtKmin});
-    surface.setPenWidth(kMarkerPen);
-    surface.plotPoint(surface.currentPosition());
-    surface.setPenWidth(kLinePen);
-    surface.setCurrentPosition({0.0f, g.f0});
+    // Below a finite vmax a value can still be minus infinity: such a point has no place on
+    // the surface, so it gets no dot and the polyline breaks there.
+    const PointF marker{g.kmin, g.valueAtKmin};
+    if (isFinitePoint(marker)) {
+        surface.setCurrentPosition(marker);
+        surface.setPenWidth(kMarkerPen);
+        surface.plotPoint(surface.currentPosition());
+        surface.setPenWidth(kLinePen);
+    }
+    PointF position{0.0f, g.f0};
+    if (isFinitePoint(position))
+        surface.setCurrentPosition(position);
     if (g.gridSize == 0)
         return;
     if (g.reduced) {
         drawReducedCurve(g, surface);
-        surface.setCurrentPosition(g.last);
+        if (isFinitePoint(g.last))
+            surface.setCurrentPosition(g.last);
         return;
     }
     float k = 0.0f;
     for (std::uint64_t j = 0; j < g.gridSize; ++j) {
         if (j > 0)
             k = k + g.s;
-        surface.setPenWidth(kDotPen);
-        surface.plotPoint(surface.currentPosition());
-        surface.setPenWidth(kLinePen);
-        surface.lineTo({k, g.values[j]});
+        const PointF to{k, g.values[j]};
+        if (isFinitePoint(position)) {
+            surface.setPenWidth(kDotPen);
+            surface.plotPoint(position);
+            surface.setPenWidth(kLinePen);
+            if (isFinitePoint(to))
+                surface.lineTo(to);
+        } else if (isFinitePoint(to)) {
+            surface.setCurrentPosition(to);
+        }
+        position = to;
     }
 }
 

@@ -39,21 +39,38 @@ inline float referenceDrawGraph(const CalcState& st, DrawingSurface& surface,
         if (vmax < v || std::isnan(v))
             vmax = f(k);
     });
+    // What cannot be mapped is not drawn: a coordinate system of zero height or with an
+    // infinite or not-a-number corner draws nothing, and a point at an infinity gets no dot
+    // and breaks the polyline.
+    if (!(std::isfinite(vmax) && std::isfinite(n) && vmax != 0.0f && n != 0.0f))
+        return vmax;
+    const auto finite = [](PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); };
     surface.setScale(0.0f, vmax, n, 0.0f);
     surface.setPenWidth(2);
     surface.drawLine({0.0f, 0.0f}, {n, 0.0f}, Rgb{0, 255, 0});
     surface.drawLine({0.0f, 0.0f}, {0.0f, vmax}, Rgb{0, 255, 0});
     surface.setPenWidth(1);
-    surface.setCurrentPosition({kmin, f(kmin)});
-    surface.setPenWidth(8);
-    surface.plotPoint(surface.currentPosition());
-    surface.setPenWidth(1);
-    surface.setCurrentPosition({0.0f, f(0.0f)});
-    overGrid([&](float k) {
-        surface.setPenWidth(5);
+    if (finite({kmin, f(kmin)})) {
+        surface.setCurrentPosition({kmin, f(kmin)});
+        surface.setPenWidth(8);
         surface.plotPoint(surface.currentPosition());
         surface.setPenWidth(1);
-        surface.lineTo({k, f(k)});
+    }
+    PointF position{0.0f, f(0.0f)};
+    if (finite(position))
+        surface.setCurrentPosition(position);
+    overGrid([&](float k) {
+        const PointF to{k, f(k)};
+        if (finite(position)) {
+            surface.setPenWidth(5);
+            surface.plotPoint(position);
+            surface.setPenWidth(1);
+            if (finite(to))
+                surface.lineTo(to);
+        } else if (finite(to)) {
+            surface.setCurrentPosition(to);
+        }
+        position = to;
     });
     return vmax;
 }

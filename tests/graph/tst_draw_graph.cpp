@@ -141,30 +141,34 @@ class TestDrawGraph : public QObject {
 
     void minimumAtNKeepsTheMarkerAtTheOrigin() {
         Window w;
-        const CalcState st = params(1, 10, -1000, 5, 2, 0.1);
+        // growth of -250 %: f = -0, 1000, -400 on the grid 0, 1, 2, and f(n) = f(2)
+        const CalcState st = params(2, 10, 1000, -250, 1, 1);
         w.runner.drawGraph(st);
-        // f(1) = -2098.8088 is below every grid value (n = 1 is not on the grid); f(0) is -0
-        QCOMPARE(f(st, 1), -2098.8088f);
+        // f(n) is the smallest value and no grid value is strictly smaller: kmin stays 0
+        QCOMPARE(f(st, 2), -400.0f);
+        QCOMPARE(QString::fromStdString(w.surface.calls[1]), QString("setScale(0, 1000, 2, 0)"));
         QCOMPARE(QString::fromStdString(w.surface.calls[6]), QString("setCurrentPosition(0, -0)"));
         QCOMPARE(QString::fromStdString(w.surface.calls[7]), QString("setPenWidth(8)"));
         QCOMPARE(QString::fromStdString(w.surface.calls[8]), QString("plotPoint(0, -0)"));
-        // and vmax ends as f(0) = -0: a coordinate system of zero height
-        QCOMPARE(QString::fromStdString(w.surface.calls[1]), QString("setScale(0, -0, 1, 0)"));
-        QCOMPARE(w.SummaTxt.text(), "0");
+        QCOMPARE(w.SummaTxt.text(), "1000");
     }
 
     // A zero payment times a quotient that overflows is not-a-number, from k = 7360 to 7440;
     // before and after, the values are zeros.
     void notANumberNeverTheMinimumAlwaysTheMaximum() {
-        Window w;
-        w.runner.drawGraph(params(7500, 10, 0, 10, 1, 10));
-        // kmin stays 0: the marker is at (0, f(0)), not at a not-a-number
-        QCOMPARE(w.surface.calls[5], "setPenWidth(1)");
-        QCOMPARE(w.surface.calls[6], "setCurrentPosition(0, 0)");
-        QCOMPARE(w.surface.calls[7], "setPenWidth(8)");
+        const CalcState st = params(7500, 10, 0, 10, 1, 10);
+        const ScannedGraph g = scanGraph(st, DeviceGeometry{}, nullptr, 1);
+        // kmin stays 0: a not-a-number is never taken for the minimum
+        QCOMPARE(g.kmin, 0.0f);
+        QCOMPARE(g.vmin, 0.0f);
         // vmax became not-a-number, and the zeros after it did not replace it
+        QVERIFY(std::isnan(g.vmax));
+        Window w;
+        w.runner.drawGraph(st);
         QCOMPARE(w.SummaTxt.text(), NumberToText(std::numeric_limits<float>::quiet_NaN()));
         QCOMPARE(w.log.calls.front(), kOverflowBox);
+        // such a coordinate system maps nothing
+        QCOMPARE(w.surface.calls, (Calls{"clear()"}));
     }
 
     void oneOverflowBoxPerGraph() {
@@ -184,7 +188,8 @@ class TestDrawGraph : public QObject {
 
     void stalledCounterEnds() {
         Window w(DeviceGeometry{433, 393, 1.0});
-        const CalcState st = params(1e8, 0.01, 1, 0.001, 1, 1);
+        // rates small enough that every value up to 16777216 stays finite
+        const CalcState st = params(1e8, 0.00001, 1, 0.000001, 1, 1);
         w.runner.drawGraph(st);
         QCOMPARE(w.SummaTxt.text(), NumberToText(largestOnStepOneGrid(st)));
         QCOMPARE(w.surface.calls.back(), "setCurrentPosition(16777216, " +
@@ -193,30 +198,72 @@ class TestDrawGraph : public QObject {
         QVERIFY2(w.surface.count < 20000, std::to_string(w.surface.count).c_str());
     }
 
-    void degenerateScalesNeverFail_data() {
+    // A coordinate system of zero height or infinite width maps nothing: the surface stays
+    // cleared, no call carries an infinite coordinate, and the value is still shown.
+    void degenerateScalesDrawNothing_data() {
         QTest::addColumn<CalcState>("state");
-        QTest::addColumn<QString>("scale");
         QTest::addColumn<QString>("summa");
-        QTest::newRow("all values below zero: zero vmax")
-            << params(3, 10, -1000, 5, 1, 0.5) << "setScale(0, 0, 3, 0)"
-            << "0";
+        QTest::newRow("all values below zero: zero vmax") << params(3, 10, -1000, 5, 1, 0.5) << "0";
         const CalcState endless =
             params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1);
-        const float vmax = largestOnStepOneGrid(endless);
         QTest::newRow("infinite n: the counter stalls at 16777216")
-            << endless
-            << QString::fromStdString("setScale(0, " + fake::RecordingSurfaceLog::num(vmax) +
-                                      ", inf, 0)")
-            << QString::fromStdString(NumberToText(vmax));
+            << endless << QString::fromStdString(NumberToText(largestOnStepOneGrid(endless)));
+        QTest::newRow("a value beyond the single range: infinite vmax")
+            << params(2, 10, 3e38, 5, 1, 1) << "∞";
     }
-    void degenerateScalesNeverFail() {
+    void degenerateScalesDrawNothing() {
         QFETCH(CalcState, state);
-        QFETCH(QString, scale);
         QFETCH(QString, summa);
         Window w(DeviceGeometry{433, 393, 1.0});
         w.runner.drawGraph(state);
-        QCOMPARE(QString::fromStdString(w.surface.calls[1]), scale);
+        QCOMPARE(w.surface.calls, (Calls{"clear()"}));
         QCOMPARE(QString::fromStdString(w.SummaTxt.text()), summa);
+    }
+
+    // Below a finite vmax a value can be minus infinity: that point gets no dot and the
+    // polyline breaks there instead of carrying the infinity to the surface.
+    void minusInfinityBreaksTheCurve() {
+        // growth of -250 %: the values alternate in sign, and the third overflows
+        const CalcState st = params(3, 10, -2e38, -250, 1, 1);
+        QCOMPARE(f(st, 3), -std::numeric_limits<float>::infinity());
+        QVERIFY(f(st, 2) > 0 && std::isfinite(f(st, 2)));
+        fake::RecordingSurfaceLog surface;
+        CountingReporter boxes;
+        const GraphResult r = DrawGraph(st, surface, boxes);
+        QCOMPARE(boxes.count, 1);
+        QCOMPARE(r.vmax, f(st, 2));
+        using S = fake::RecordingSurfaceLog;
+        const std::string top = S::num(f(st, 2));
+        const std::string p0 = "0, " + S::num(f(st, 0)), p1 = "1, " + S::num(f(st, 1)),
+                          p2 = "2, " + top;
+        // f(n) is minus infinity, so no grid value is smaller and the marker stays at the
+        // origin; the polyline ends at the last finite point, with no segment to the third
+        QCOMPARE(surface.calls, (Calls{"clear()",
+                                       "setScale(0, " + top + ", 3, 0)",
+                                       "setPenWidth(2)",
+                                       "drawLine(0, 0, 3, 0, rgb(0, 255, 0))",
+                                       "drawLine(0, 0, 0, " + top + ", rgb(0, 255, 0))",
+                                       "setPenWidth(1)",
+                                       "setCurrentPosition(" + p0 + ")",
+                                       "setPenWidth(8)",
+                                       "plotPoint(" + p0 + ")",
+                                       "setPenWidth(1)",
+                                       "setCurrentPosition(" + p0 + ")",
+                                       "setPenWidth(5)",
+                                       "plotPoint(" + p0 + ")",
+                                       "setPenWidth(1)",
+                                       "lineTo(" + p0 + ")",
+                                       "setPenWidth(5)",
+                                       "plotPoint(" + p0 + ")",
+                                       "setPenWidth(1)",
+                                       "lineTo(" + p1 + ")",
+                                       "setPenWidth(5)",
+                                       "plotPoint(" + p1 + ")",
+                                       "setPenWidth(1)",
+                                       "lineTo(" + p2 + ")",
+                                       "setPenWidth(5)",
+                                       "plotPoint(" + p2 + ")",
+                                       "setPenWidth(1)"}));
     }
 
     void stoppedGraphLeavesTheSurfaceClearedAndNoValue() {

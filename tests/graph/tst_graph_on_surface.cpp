@@ -1,4 +1,5 @@
 #include "core/count_index.h"
+#include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/picture.h"
@@ -90,12 +91,26 @@ class TestGraphOnSurface : public QObject {
                             : 1.0);
     }
 
-    void zeroHeightDrawsNothing() {
+    // A coordinate system of zero height (every value at or below zero) or of infinite height
+    // (a value beyond the single range) maps nothing: the surface stays blank.
+    void degenerateScaleDrawsNothing_data() {
+        QTest::addColumn<CalcState>("state");
+        QTest::addColumn<QString>("vmax");
+        QTest::newRow("every value below zero: zero height")
+            << params(3, 10, -1000, 5, 1, 0.5) << "0";
+        QTest::newRow("overflow part way, 1e4 points: infinite height")
+            << params(1000, 10, 1000, 100, 12, 0.1) << "∞";
+        QTest::newRow("steep zigzag beyond the single range: infinite height")
+            << params(700, 10, 1000, -250, 1, 0.5) << "∞";
+    }
+    void degenerateScaleDrawsNothing() {
+        QFETCH(CalcState, state);
+        QFETCH(QString, vmax);
         auto surface = makeSurface();
         NoReporter boxes;
         Forwarding s(*surface, false);
-        const GraphResult r = DrawGraph(params(3, 10, -1000, 5, 1, 0.5), s, boxes);
-        QCOMPARE(r.vmax, 0.0f);
+        const GraphResult r = DrawGraph(state, s, boxes);
+        QCOMPARE(QString::fromStdString(NumberToText(r.vmax)), vmax);
         const QImage im = surface->image();
         QCOMPARE(picture(im, surface->background()),
                  QStringList(im.height(), QString(im.width(), '.')));
@@ -108,11 +123,13 @@ class TestGraphOnSurface : public QObject {
         QTest::newRow("rising curve, 1e5 points") << params(100, 10, 1000, 5, 4, 0.001);
         QTest::newRow("zigzag, 1e4 points") << params(5000, 1, 1000, -150, 1, 0.5);
         QTest::newRow("zigzag, 1e5 points") << params(50000, 0.1, 1000, -150, 1, 0.5);
-        QTest::newRow("steep zigzag reaching far below the bottom")
-            << params(700, 10, 1000, -250, 1, 0.05);
-        QTest::newRow("falling below zero, 2e4 points") << params(20, 10, -1000, 20, 1, 0.001);
-        QTest::newRow("overflow to zero part way, 1e4 points")
-            << params(1000, 10, 1000, 100, 12, 0.1);
+        // A growth factor of -1.5: the values at whole k alternate in sign, and are zero
+        // between (a negative base to a fractional power); the steps are powers of two, so the
+        // counter meets every whole k exactly.
+        QTest::newRow("steep zigzag reaching far below the bottom, 1e4 points")
+            << params(80, 10, 1000, -250, 1, 0.0078125);
+        QTest::newRow("values below zero, 2e4 points")
+            << params(20, 10, 1000, -250, 1, 0.0009765625);
     }
     void reducedDrawingIsPixelIdentical() {
         QFETCH(CalcState, state);
