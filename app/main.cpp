@@ -1,5 +1,5 @@
-#include "ui/application.h"
 #include "ui/frm_main.h"
+#include "ui/russian_translation.h"
 
 #include <QApplication>
 

@@ -21,7 +21,7 @@ constexpr std::array<Inputs, 5> kInputs{{
 }};
 
 class NullReporter : public OverflowReporter {
-  public:
+public:
     void reportOverflow() override { benchmark::ClobberMemory(); }
 };
 

@@ -15,7 +15,7 @@
 namespace {
 
 class CountingReporter : public OverflowReporter {
-  public:
+public:
     void reportOverflow() override { ++count; }
     int count = 0;
 };

@@ -26,7 +26,7 @@ namespace {
 constexpr std::uint64_t kMaxGrid = 100000;
 
 class CountingReporter : public OverflowReporter {
-  public:
+public:
     void reportOverflow() override { ++count; }
     int count = 0;
 };
@@ -51,7 +51,7 @@ struct Call {
 // Keeps every call, and puts each primitive through the pixel mapping the screen's surface
 // paints with, checking what would reach the painter.
 class CheckingSurface : public DrawingSurface {
-  public:
+public:
     CheckingSurface(DeviceGeometry geometry, std::string detail)
         : m_geometry(geometry), m_detail(std::move(detail)),
           m_mapping(0.0f, 0.0f, float(geometry.width - 1), float(geometry.height - 1), geometry) {}
@@ -110,7 +110,7 @@ class CheckingSurface : public DrawingSurface {
 
     std::vector<Call> calls;
 
-  private:
+private:
     void checkFinite(PointF p) {
         FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y),
                    m_detail + ": a drawing call with an infinite or not-a-number coordinate");

@@ -263,7 +263,7 @@ void scanChunk(const CalcState& st, const PeriodGrid& grid, const ChunkJob& job,
 // Hands out the grid's stretches in order, each one's start found by the same additions the
 // scan makes. The threads take turns at it, so these serial additions overlap the evaluations.
 class ChunkPlanner {
-  public:
+public:
     explicit ChunkPlanner(const PeriodGrid& grid) : m_grid(grid), m_done(grid.isEmpty()) {}
 
     // The next stretch and the place for its results; false when the grid is done.
@@ -303,7 +303,7 @@ class ChunkPlanner {
     }
     std::deque<ChunkScan>& chunks() { return m_chunks; }
 
-  private:
+private:
     const PeriodGrid m_grid;
     mutable std::mutex m_mutex;
     float m_k = 0.0f;

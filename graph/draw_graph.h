@@ -12,7 +12,7 @@ class OverflowReporter;
 // Lets a long graph show its progress and be stopped. Called from the threads that scan the
 // grid, so an implementation must be safe to call from several threads at once.
 class GraphProgress {
-  public:
+public:
     virtual ~GraphProgress() = default;
     // True stops the graph: nothing more is drawn and no value is shown.
     virtual bool stopRequested() = 0;

@@ -29,7 +29,7 @@ struct DeviceGeometry {
 // The drawing surface the graph draws on. Coordinates are in the user coordinate system set
 // by setScale; pen widths are in pixels. Foreground is black, background the surface's default.
 class DrawingSurface {
-  public:
+public:
     virtual ~DrawingSurface() = default;
 
     virtual void setVisible(bool visible) = 0;

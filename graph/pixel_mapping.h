@@ -38,7 +38,7 @@ inline double roundToPixel(double v) {
 // it would misdraw. The surface draws through this mapping and the graph's pixel reduction
 // predicts what the surface draws with the same mapping.
 class PixelMapping {
-  public:
+public:
     PixelMapping() = default;
     PixelMapping(float left, float top, float right, float bottom, DeviceGeometry geometry);
 
@@ -46,8 +46,6 @@ class PixelMapping {
     // geometry: nothing is drawn then.
     bool isValid() const { return m_valid; }
     const DeviceGeometry& geometry() const { return m_geometry; }
-    const ScaleMap& xMap() const { return m_x; }
-    const ScaleMap& yMap() const { return m_y; }
 
     // The pixel column or row of a coordinate; not-a-number when it has none.
     double column(float x) const {
@@ -75,7 +73,7 @@ class PixelMapping {
     // The centre pixel of a dot of this device diameter; nothing when it cannot be seen.
     std::optional<DevicePoint> dotCentre(PointF at, double diameter) const;
 
-  private:
+private:
     DeviceGeometry m_geometry;
     ScaleMap m_x;
     ScaleMap m_y;

@@ -6,7 +6,7 @@
 // the same axis on the device (the paint interval p1..p2), in double precision. A copyable
 // value: the surface and the graph's pixel reduction hold the same map and get the same numbers.
 class ScaleMap {
-  public:
+public:
     ScaleMap() = default;
     ScaleMap(double s1, double s2, double p1, double p2)
         : m_s1(s1), m_s2(s2), m_p1(p1), m_p2(p2), m_cnv((p2 - p1) / (s2 - s1)) {}
@@ -19,12 +19,7 @@ class ScaleMap {
     double transform(double s) const { return m_p1 + (s - m_s1) * m_cnv; }
     double invTransform(double p) const { return m_s1 + (p - m_p1) / m_cnv; }
 
-    double s1() const { return m_s1; }
-    double s2() const { return m_s2; }
-    double p1() const { return m_p1; }
-    double p2() const { return m_p2; }
-
-  private:
+private:
     double m_s1 = 0.0;
     double m_s2 = 1.0;
     double m_p1 = 0.0;

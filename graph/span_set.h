@@ -27,7 +27,7 @@ struct Span {
 // Sorted, disjoint value ranges of one pixel column; each range holds values whose rows reach
 // every row between its ends. Values arrive mostly next to the last one, which is checked first.
 class SpanSet {
-  public:
+public:
     void add(float lo, float hi, const MergeRule& rule) {
         if (m_last < m_spans.size()) {
             Span& s = m_spans[m_last];
@@ -47,7 +47,7 @@ class SpanSet {
     const std::vector<Span>& spans() const { return m_spans; }
     bool empty() const { return m_spans.empty(); }
 
-  private:
+private:
     void addSlowly(float lo, float hi, const MergeRule& rule);
     std::vector<Span> m_spans;
     std::size_t m_last = 0;

@@ -1,11 +1,11 @@
 #include "ui/frm_main.h"
 
-#include "ui/calculate_command.h"
-#include "ui/frm_main_logic.h"
 #include "ui/frm_main_widgets.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
+#include "window/calculate_command.h"
+#include "window/frm_main_logic.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -23,8 +23,8 @@ std::string decimalSeparator() {
 } // namespace
 
 // The toolkit adapters over the controls, and the logic that runs on them.
-struct frmMain::Parts {
-    Parts(frmMain& mainWindow, CalcState& state)
+struct frmMain::Private {
+    Private(frmMain& mainWindow, CalcState& state)
         : w(buildFrmMainWidgets(mainWindow)), window(mainWindow), PeriodQtyTxt(*w.PeriodQtyTxt),
           PercentRateTxt(*w.PercentRateTxt), YearRentTxt(*w.YearRentTxt),
           TempGrowTxt(*w.TempGrowTxt), PaysQtyTxt(*w.PaysQtyTxt), GraphStepTxt(*w.GraphStepTxt),
@@ -64,11 +64,11 @@ frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      m_parts(std::make_unique<Parts>(*this, m_state)) {
+      m_private(std::make_unique<Private>(*this, m_state)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Наращенная сумма растущей ренты"));
 
-    Parts& p = *m_parts;
+    Private& p = *m_private;
     FrmMainLogic& logic = p.logic;
     const std::pair<QtTextField*, InputField> inputs[] = {
         {&p.PeriodQtyTxt, InputField::PeriodQty}, {&p.PercentRateTxt, InputField::PercentRate},

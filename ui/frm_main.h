@@ -10,15 +10,15 @@
 // field, the drawing surface and the working-mode menu.
 class frmMain : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
     const CalcState& state() const { return m_state; }
 
-  private:
-    struct Parts;
+private:
+    struct Private;
 
     CalcState m_state;
-    std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<Private> m_private;
 };

@@ -112,26 +112,35 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         w.ParamFrame->setStyle(inlineCaption);
     }
 
+    // The six inputs, each below its label, in focus order.
+    struct InputRow {
+        QLabel* FrmMainWidgets::*label;
+        const char* labelName;
+        const char* caption;
+        int labelTop;
+        int labelWidth;
+        QLineEdit* FrmMainWidgets::*field;
+        const char* fieldName;
+        int fieldTop;
+    };
+    // clang-format off
+    static const InputRow inputs[] = {
+        {&FrmMainWidgets::Label1, "Label1", "Число периодов наращение",      240,  2145, &FrmMainWidgets::PeriodQtyTxt,   "PeriodQtyTxt",   480},
+        {&FrmMainWidgets::Label2, "Label2", "Годовая процентная ставка (%)", 840,  2385, &FrmMainWidgets::PercentRateTxt, "PercentRateTxt", 1080},
+        {&FrmMainWidgets::Label3, "Label3", "Годовой взнос ренты",           1440, 1635, &FrmMainWidgets::YearRentTxt,    "YearRentTxt",    1680},
+        {&FrmMainWidgets::Label4, "Label4", "Темп роста за период (%)",      2040, 1950, &FrmMainWidgets::TempGrowTxt,    "TempGrowTxt",    2280},
+        {&FrmMainWidgets::Label5, "Label5", "Число платежей в год",          2640, 1695, &FrmMainWidgets::PaysQtyTxt,     "PaysQtyTxt",     2880},
+        {&FrmMainWidgets::Label6, "Label6", "Шаг графика",                   3240, 990,  &FrmMainWidgets::GraphStepTxt,   "GraphStepTxt",   3480},
+    };
+    // clang-format on
     QWidget& frame = *w.ParamFrame;
-    w.Label1 = addLabel(frame, "Label1", QStringLiteral("Число периодов наращение"),
-                        twipsRect(120, 240, 2145, 195), true);
-    w.PeriodQtyTxt = addField(frame, "PeriodQtyTxt", twipsRect(120, 480, 2895, 285), *w.Label1);
-    w.Label2 = addLabel(frame, "Label2", QStringLiteral("Годовая процентная ставка (%)"),
-                        twipsRect(120, 840, 2385, 195), true);
-    w.PercentRateTxt =
-        addField(frame, "PercentRateTxt", twipsRect(120, 1080, 2895, 285), *w.Label2);
-    w.Label3 = addLabel(frame, "Label3", QStringLiteral("Годовой взнос ренты"),
-                        twipsRect(120, 1440, 1635, 195), true);
-    w.YearRentTxt = addField(frame, "YearRentTxt", twipsRect(120, 1680, 2895, 285), *w.Label3);
-    w.Label4 = addLabel(frame, "Label4", QStringLiteral("Темп роста за период (%)"),
-                        twipsRect(120, 2040, 1950, 195), true);
-    w.TempGrowTxt = addField(frame, "TempGrowTxt", twipsRect(120, 2280, 2895, 285), *w.Label4);
-    w.Label5 = addLabel(frame, "Label5", QStringLiteral("Число платежей в год"),
-                        twipsRect(120, 2640, 1695, 195), true);
-    w.PaysQtyTxt = addField(frame, "PaysQtyTxt", twipsRect(120, 2880, 2895, 285), *w.Label5);
-    w.Label6 = addLabel(frame, "Label6", QStringLiteral("Шаг графика"),
-                        twipsRect(120, 3240, 990, 195), true);
-    w.GraphStepTxt = addField(frame, "GraphStepTxt", twipsRect(120, 3480, 2895, 285), *w.Label6);
+    for (const InputRow& row : inputs) {
+        QLabel* label = addLabel(frame, row.labelName, QString::fromUtf8(row.caption),
+                                 twipsRect(120, row.labelTop, row.labelWidth, 195), true);
+        w.*row.label = label;
+        w.*row.field =
+            addField(frame, row.fieldName, twipsRect(120, row.fieldTop, 2895, 285), *label);
+    }
 
     w.CountBtn = new QPushButton(QStringLiteral("ОК"), &frame);
     w.CountBtn->setObjectName(QStringLiteral("CountBtn"));

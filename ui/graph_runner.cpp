@@ -22,7 +22,7 @@ const char* const kProgressLabel = "Построение графика…";
 const char* const kCancelText = "Отмена";
 
 class RunnerProgress : public GraphProgress {
-  public:
+public:
     bool stopRequested() override { return stop.load(std::memory_order_relaxed); }
     void advanced(std::uint64_t d, std::uint64_t t) override {
         done.store(d, std::memory_order_relaxed);

@@ -13,7 +13,7 @@
 // palette; the foreground is black.
 class QtDrawingSurface : public QWidget, public DrawingSurface {
     Q_OBJECT
-  public:
+public:
     explicit QtDrawingSurface(QWidget* parent = nullptr);
 
     void setVisible(bool visible) override;
@@ -31,11 +31,11 @@ class QtDrawingSurface : public QWidget, public DrawingSurface {
     QImage image() const;
     QColor background() const;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     // Recreates the image, cleared, when the widget's device size has changed.
     void ensureImage() const;
     void drawSegment(PointF from, PointF to, QRgb colour);

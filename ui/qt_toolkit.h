@@ -2,7 +2,7 @@
 
 // The toolkit interfaces carried out with Qt Widgets.
 
-#include "ui/toolkit.h"
+#include "window/toolkit.h"
 
 #include <QObject>
 
@@ -22,7 +22,7 @@ class QWidget;
 // key, which always types "." (under a Russian layout it would give a comma).
 class QtTextField : public QObject, public toolkit::TextField {
     Q_OBJECT
-  public:
+public:
     explicit QtTextField(QLineEdit& edit);
 
     std::string text() const override;
@@ -33,49 +33,49 @@ class QtTextField : public QObject, public toolkit::TextField {
     std::function<void()> onChanged;
     std::function<void(int charCode)> onKeyTyped;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void keyTyped(int charCode);
 
     QLineEdit& m_edit;
 };
 
 class QtLabel : public toolkit::Label {
-  public:
+public:
     explicit QtLabel(QLabel& label) : m_label(label) {}
     void setEnabled(bool enabled) override;
 
-  private:
+private:
     QLabel& m_label;
 };
 
 class QtFrame : public toolkit::Frame {
-  public:
+public:
     explicit QtFrame(QGroupBox& frame) : m_frame(frame) {}
     void setCaption(std::string_view utf8) override;
 
-  private:
+private:
     QGroupBox& m_frame;
 };
 
 class QtButton : public toolkit::Button {
-  public:
+public:
     explicit QtButton(QPushButton& button) : m_button(button) {}
     void setFocus() override;
 
-  private:
+private:
     QPushButton& m_button;
 };
 
 class QtMenuItem : public toolkit::MenuItem {
-  public:
+public:
     explicit QtMenuItem(QAction& action) : m_action(action) {}
     bool isChecked() const override;
     void setChecked(bool checked) override;
 
-  private:
+private:
     QAction& m_action;
 };
 
@@ -83,7 +83,7 @@ class QtMenuItem : public toolkit::MenuItem {
 // window was designed on, 640 twips together: what lies below the menu bar here is the outer
 // height less 640 twips.
 class QtWindow : public toolkit::Window {
-  public:
+public:
     static constexpr int kClientWidthTwips = 9975;
     static constexpr int kCaptionAndMenuTwips = 640;
 
@@ -92,16 +92,16 @@ class QtWindow : public toolkit::Window {
     // Flushes the standard streams and ends the process with status 0; nothing else runs.
     void terminate() override;
 
-  private:
+private:
     QMainWindow& m_window;
 };
 
 // Modal QMessageBox with one OK button. "\r\n" line ends show as line breaks.
 class QtMessageBoxes : public toolkit::MessageBoxes {
-  public:
+public:
     explicit QtMessageBoxes(QWidget* parent) : m_parent(parent) {}
     void show(std::string_view text, std::string_view title, toolkit::MessageIcon icon) override;
 
-  private:
+private:
     QWidget* m_parent;
 };

@@ -18,7 +18,7 @@ const QString kGraphStep = QStringLiteral("Неверно задан Шаг гр
 class TestCheckParams : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void checks_data();
     void checks();
 };
@@ -32,47 +32,28 @@ void TestCheckParams::checks_data() {
         kPeriodQty + kPercentRate + kYearRent + kTempGrow + kPaysQty + kGraphStep;
     const QStringList empty{"", "", "", "", "", ""};
 
-    QTest::newRow("six empty fields in graph mode give six lines in order")
-        << "G" << empty << allMessages;
-    QTest::newRow("six empty fields in calculation mode skip the graph step")
-        << "I" << empty << allMessages.chopped(kGraphStep.size());
-    QTest::newRow("six empty fields before a mode is chosen skip the graph step")
-        << "" << empty << allMessages.chopped(kGraphStep.size());
-    QTest::newRow("six zeros in graph mode give six lines")
-        << "G" << QStringList{"0", "0", "0", "0", "0", "0"} << allMessages;
-    QTest::newRow("valid fields in calculation mode with an empty graph step")
-        << "I" << QStringList{"2", "10", "1000", "5", "1", ""} << "";
-    QTest::newRow("valid fields in graph mode")
-        << "G" << QStringList{"2", "10", "1000", "5", "1", "0.5"} << "";
-    QTest::newRow("zero graph step in calculation mode is accepted")
-        << "I" << QStringList{"2", "10", "1000", "5", "1", "0"} << "";
-    QTest::newRow("lone point reads as zero")
-        << "G" << QStringList{".", "10", ".", "5", "1", "."} << kPeriodQty + kYearRent + kGraphStep;
-    QTest::newRow("lone minus growth reads as zero")
-        << "I" << QStringList{"2", "10", "1000", "-", "1", ""} << kTempGrow;
-    QTest::newRow("lone point growth reads as zero")
-        << "I" << QStringList{"2", "10", "1000", ".", "1", ""} << kTempGrow;
-    QTest::newRow("zero growth is rejected")
-        << "I" << QStringList{"2", "10", "1000", "0.000", "1", ""} << kTempGrow;
-    QTest::newRow("negative growth is accepted")
-        << "I" << QStringList{"2", "10", "1000", "-2.5", "1", ""} << "";
-    QTest::newRow("growth with an embedded minus reads its leading number")
-        << "I" << QStringList{"2", "10", "1000", "2-5", "1", ""} << "";
-    QTest::newRow("growth starting with a minus and a point")
-        << "I" << QStringList{"2", "10", "1000", "-.5", "1", ""} << "";
-    QTest::newRow("second point ends the number")
-        << "G" << QStringList{"1.5.7", "1.5.7", "1.5.7", "1.5.7", "1.5.7", "1.5.7"} << "";
-    QTest::newRow("fractions below one are accepted")
-        << "G" << QStringList{"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"} << "";
-    QTest::newRow("leading point fraction is accepted")
-        << "G" << QStringList{".5", "10", "1000", "5", ".25", ".1"} << "";
-    QTest::newRow("number too small for a double reads as zero")
-        << "I" << QStringList{"0." + QString(400, '0') + "1", "10", "1000", "5", "1", ""}
-        << kPeriodQty;
-    QTest::newRow("number too large for a single is still positive")
-        << "I" << QStringList{QString(41, '9'), QString(41, '9'), "1000", "5", "1", ""} << "";
-    QTest::newRow("rejected fields in the middle keep table order")
-        << "G" << QStringList{"2", "", "1000", "0", "", "1"} << kPercentRate + kTempGrow + kPaysQty;
+    // clang-format off
+    QTest::newRow("six empty fields in graph mode give six lines in order") << "G" << empty << allMessages;
+    QTest::newRow("six empty fields in calculation mode skip the graph step") << "I" << empty << allMessages.chopped(kGraphStep.size());
+    QTest::newRow("six empty fields before a mode is chosen skip the graph step") << "" << empty << allMessages.chopped(kGraphStep.size());
+    QTest::newRow("six zeros in graph mode give six lines") << "G" << QStringList{"0", "0", "0", "0", "0", "0"} << allMessages;
+    QTest::newRow("valid fields in calculation mode with an empty graph step") << "I" << QStringList{"2", "10", "1000", "5", "1", ""} << "";
+    QTest::newRow("valid fields in graph mode") << "G" << QStringList{"2", "10", "1000", "5", "1", "0.5"} << "";
+    QTest::newRow("zero graph step in calculation mode is accepted") << "I" << QStringList{"2", "10", "1000", "5", "1", "0"} << "";
+    QTest::newRow("lone point reads as zero") << "G" << QStringList{".", "10", ".", "5", "1", "."} << kPeriodQty + kYearRent + kGraphStep;
+    QTest::newRow("lone minus growth reads as zero") << "I" << QStringList{"2", "10", "1000", "-", "1", ""} << kTempGrow;
+    QTest::newRow("lone point growth reads as zero") << "I" << QStringList{"2", "10", "1000", ".", "1", ""} << kTempGrow;
+    QTest::newRow("zero growth is rejected") << "I" << QStringList{"2", "10", "1000", "0.000", "1", ""} << kTempGrow;
+    QTest::newRow("negative growth is accepted") << "I" << QStringList{"2", "10", "1000", "-2.5", "1", ""} << "";
+    QTest::newRow("growth with an embedded minus reads its leading number") << "I" << QStringList{"2", "10", "1000", "2-5", "1", ""} << "";
+    QTest::newRow("growth starting with a minus and a point") << "I" << QStringList{"2", "10", "1000", "-.5", "1", ""} << "";
+    QTest::newRow("second point ends the number") << "G" << QStringList{"1.5.7", "1.5.7", "1.5.7", "1.5.7", "1.5.7", "1.5.7"} << "";
+    QTest::newRow("fractions below one are accepted") << "G" << QStringList{"0.5", "0.5", "0.5", "0.5", "0.5", "0.5"} << "";
+    QTest::newRow("leading point fraction is accepted") << "G" << QStringList{".5", "10", "1000", "5", ".25", ".1"} << "";
+    QTest::newRow("number too small for a double reads as zero") << "I" << QStringList{"0." + QString(400, '0') + "1", "10", "1000", "5", "1", ""} << kPeriodQty;
+    QTest::newRow("number too large for a single is still positive") << "I" << QStringList{QString(41, '9'), QString(41, '9'), "1000", "5", "1", ""} << "";
+    QTest::newRow("rejected fields in the middle keep table order") << "G" << QStringList{"2", "", "1000", "0", "", "1"} << kPercentRate + kTempGrow + kPaysQty;
+    // clang-format on
 }
 
 void TestCheckParams::checks() {

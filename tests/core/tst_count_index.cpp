@@ -9,7 +9,7 @@
 namespace {
 
 class CountingReporter : public OverflowReporter {
-  public:
+public:
     void reportOverflow() override { ++count; }
     int count = 0;
 };
@@ -31,7 +31,7 @@ Q_DECLARE_METATYPE(FaultClass)
 class TestCountIndex : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void evaluates_data();
     void evaluates();
 };
@@ -49,58 +49,48 @@ void TestCountIndex::evaluates_data() {
     const auto none = FaultClass::None;
     const auto overflow = FaultClass::Overflow;
 
-    QTest::newRow("two years, one payment a year")
-        << 2.0f << rate(10) << 1000.0f << growth(5) << 1.0f << 2150.0f << none << 0;
-    QTest::newRow("one year, two payments a year")
-        << 1.0f << rate(10) << 1000.0f << growth(5) << 2.0f << 2098.8088f << none << 0;
-    QTest::newRow("ten years, four payments a year")
-        << 10.0f << rate(12) << 100.0f << growth(3) << 4.0f << 12369.924f << none << 0;
+    // clang-format off
+    QTest::newRow("two years, one payment a year") << 2.0f << rate(10) << 1000.0f << growth(5) << 1.0f << 2150.0f << none << 0;
+    QTest::newRow("one year, two payments a year") << 1.0f << rate(10) << 1000.0f << growth(5) << 2.0f << 2098.8088f << none << 0;
+    QTest::newRow("ten years, four payments a year") << 10.0f << rate(12) << 100.0f << growth(3) << 4.0f << 12369.924f << none << 0;
+    // clang-format on
     // the numerator vanishes and the denominator q - (1+i) is negative
-    QTest::newRow("no periods gives zero with the sign of the quotient")
-        << 0.0f << rate(10) << 1000.0f << growth(5) << 1.0f << -0.0f << none << 0;
-    QTest::newRow("growth power beyond the double range is reported and gives zero")
-        << 1e6f << rate(10) << 1000.0f << growth(5) << 1000.0f << 0.0f << overflow << 1;
-    QTest::newRow("sum beyond the single range is reported and gives infinity")
-        << 2.0f << rate(10) << 3e38f << growth(5) << 1.0f << kInf << overflow << 1;
-    QTest::newRow("negative sum beyond the single range gives negative infinity")
-        << 2.0f << rate(10) << -3e38f << growth(5) << 1.0f << -kInf << overflow << 1;
-    QTest::newRow("negative growth factor with a fractional power gives zero silently")
-        << 1.5f << rate(10) << 1000.0f << growth(-150) << 1.0f << 0.0f
-        << FaultClass::InvalidArgument << 0;
+    // clang-format off
+    QTest::newRow("no periods gives zero with the sign of the quotient") << 0.0f << rate(10) << 1000.0f << growth(5) << 1.0f << -0.0f << none << 0;
+    QTest::newRow("growth power beyond the double range is reported and gives zero") << 1e6f << rate(10) << 1000.0f << growth(5) << 1000.0f << 0.0f << overflow << 1;
+    QTest::newRow("sum beyond the single range is reported and gives infinity") << 2.0f << rate(10) << 3e38f << growth(5) << 1.0f << kInf << overflow << 1;
+    QTest::newRow("negative sum beyond the single range gives negative infinity") << 2.0f << rate(10) << -3e38f << growth(5) << 1.0f << -kInf << overflow << 1;
+    QTest::newRow("negative growth factor with a fractional power gives zero silently") << 1.5f << rate(10) << 1000.0f << growth(-150) << 1.0f << 0.0f << FaultClass::InvalidArgument << 0;
+    // clang-format on
     // (0.25 - 1.21) / (-0.5 - 1.1) * 1000
-    QTest::newRow("negative growth factor with a whole power is computed")
-        << 2.0f << rate(10) << 1000.0f << growth(-150) << 1.0f << 600.0f << none << 0;
+    // clang-format off
+    QTest::newRow("negative growth factor with a whole power is computed") << 2.0f << rate(10) << 1000.0f << growth(-150) << 1.0f << 600.0f << none << 0;
+    // clang-format on
     // (0 - 1.21) / (0 - 1.1) * 1000
-    QTest::newRow("growth of minus 100 percent is no fault")
-        << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << 1100.0f << none << 0;
-    QTest::newRow("growth of minus 100 percent and no periods, zero to the zero is one")
-        << 0.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << -0.0f << none << 0;
-    QTest::newRow("no payments a year divides by zero silently")
-        << 2.0f << rate(10) << 1000.0f << growth(5) << 0.0f << 0.0f << FaultClass::DivisionByZero
-        << 0;
+    // clang-format off
+    QTest::newRow("growth of minus 100 percent is no fault") << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << 1100.0f << none << 0;
+    QTest::newRow("growth of minus 100 percent and no periods, zero to the zero is one") << 0.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << -0.0f << none << 0;
+    QTest::newRow("no payments a year divides by zero silently") << 2.0f << rate(10) << 1000.0f << growth(5) << 0.0f << 0.0f << FaultClass::DivisionByZero << 0;
+    // clang-format on
     // a period count typed with 39 digits is stored as an infinity: q^inf - (1+i)^inf
-    QTest::newRow("infinite period count is reported and gives zero")
-        << kInf << rate(10) << 1000.0f << growth(5) << 1.0f << 0.0f << overflow << 1;
-    QTest::newRow("infinite payment passes the infinity on")
-        << 2.0f << rate(10) << kInf << growth(5) << 1.0f << kInf << none << 0;
-    QTest::newRow("zero payment with an infinite quotient is reported")
-        << 1.0f << rate(10) << 0.0f << growth(5) << kInf << std::numeric_limits<float>::quiet_NaN()
-        << overflow << 1;
+    // clang-format off
+    QTest::newRow("infinite period count is reported and gives zero") << kInf << rate(10) << 1000.0f << growth(5) << 1.0f << 0.0f << overflow << 1;
+    QTest::newRow("infinite payment passes the infinity on") << 2.0f << rate(10) << kInf << growth(5) << 1.0f << kInf << none << 0;
+    QTest::newRow("zero payment with an infinite quotient is reported") << 1.0f << rate(10) << 0.0f << growth(5) << kInf << std::numeric_limits<float>::quiet_NaN() << overflow << 1;
+    // clang-format on
 
     // Growth equal to the interest per payment period makes the denominator exactly zero;
     // the sum is then the limit R * n*p * q^(n*p - 1).
-    QTest::newRow("equal rates, one payment a year")
-        << 2.0f << rate(50) << 1000.0f << growth(50) << 1.0f << 3000.0f << none << 0;
-    QTest::newRow("equal rates and no periods give zero")
-        << 0.0f << rate(50) << 1000.0f << growth(50) << 1.0f << 0.0f << none << 0;
-    QTest::newRow("equal rates, half a year")
-        << 0.5f << rate(50) << 1000.0f << growth(50) << 1.0f
-        << static_cast<float>(500 / std::sqrt(1.5)) << none << 0;
+    // clang-format off
+    QTest::newRow("equal rates, one payment a year") << 2.0f << rate(50) << 1000.0f << growth(50) << 1.0f << 3000.0f << none << 0;
+    QTest::newRow("equal rates and no periods give zero") << 0.0f << rate(50) << 1000.0f << growth(50) << 1.0f << 0.0f << none << 0;
+    QTest::newRow("equal rates, half a year") << 0.5f << rate(50) << 1000.0f << growth(50) << 1.0f << static_cast<float>(500 / std::sqrt(1.5)) << none << 0;
+    // clang-format on
     // 1.25 is exactly the square root of 1.5625
-    QTest::newRow("equal rates, two payments a year")
-        << 2.0f << rate(56.25) << 1000.0f << growth(25) << 2.0f << 7812.5f << none << 0;
-    QTest::newRow("equal rates, sum beyond the single range")
-        << 2.0f << rate(50) << 3e38f << growth(50) << 1.0f << kInf << overflow << 1;
+    // clang-format off
+    QTest::newRow("equal rates, two payments a year") << 2.0f << rate(56.25) << 1000.0f << growth(25) << 2.0f << 7812.5f << none << 0;
+    QTest::newRow("equal rates, sum beyond the single range") << 2.0f << rate(50) << 3e38f << growth(50) << 1.0f << kInf << overflow << 1;
+    // clang-format on
 }
 
 void TestCountIndex::evaluates() {

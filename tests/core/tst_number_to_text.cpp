@@ -34,7 +34,7 @@ float fromBits(std::uint32_t bits) {
 class TestNumberToText : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void formats_data();
     void formats();
@@ -64,33 +64,26 @@ void TestNumberToText::formats_data() {
     QTest::newRow("seventh digit rounded down") << 1.2345674f << QByteArray(".") << "1.234567";
     QTest::newRow("exact tie rounds to even") << 123456.25f << QByteArray(".") << "123456.2";
     // the single nearest 1.3 is 1.29999995..., which rounds up through every nine
+    // clang-format off
     QTest::newRow("rounding carries through the nines") << 1.3f << QByteArray(".") << "1.3";
-    QTest::newRow("largest whole number without exponent")
-        << 9999999.0f << QByteArray(".") << "9999999";
-    QTest::newRow("rounding up to ten million uses the exponent")
-        << 9999999.5f << QByteArray(".") << "1E+07";
+    QTest::newRow("largest whole number without exponent") << 9999999.0f << QByteArray(".") << "9999999";
+    QTest::newRow("rounding up to ten million uses the exponent") << 9999999.5f << QByteArray(".") << "1E+07";
     QTest::newRow("ten million uses the exponent") << 1e7f << QByteArray(".") << "1E+07";
-    QTest::newRow("eight digits in exponent form")
-        << 12345678.0f << QByteArray(".") << "1.234568E+07";
+    QTest::newRow("eight digits in exponent form") << 12345678.0f << QByteArray(".") << "1.234568E+07";
     QTest::newRow("exponent form with a comma") << 12345678.0f << QByteArray(",") << "1,234568E+07";
-    QTest::newRow("negative in exponent form")
-        << -12345678.0f << QByteArray(".") << "-1.234568E+07";
-    QTest::newRow("largest single")
-        << std::numeric_limits<float>::max() << QByteArray(".") << "3.402823E+38";
+    QTest::newRow("negative in exponent form") << -12345678.0f << QByteArray(".") << "-1.234568E+07";
+    QTest::newRow("largest single") << std::numeric_limits<float>::max() << QByteArray(".") << "3.402823E+38";
     QTest::newRow("one ten-thousandth without exponent") << 0.0001f << QByteArray(".") << "0.0001";
-    QTest::newRow("one hundred-thousandth in exponent form")
-        << 0.00001f << QByteArray(".") << "1E-05";
+    QTest::newRow("one hundred-thousandth in exponent form") << 0.00001f << QByteArray(".") << "1E-05";
     QTest::newRow("small value with a comma") << 0.000012345f << QByteArray(",") << "1,2345E-05";
-    QTest::newRow("smallest subnormal")
-        << std::numeric_limits<float>::denorm_min() << QByteArray(".") << "1.401298E-45";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<float>::denorm_min() << QByteArray(".") << "1.401298E-45";
     QTest::newRow("zero") << 0.0f << QByteArray(".") << "0";
     QTest::newRow("negative zero shows as zero") << -0.0f << QByteArray(".") << "0";
     QTest::newRow("infinity") << inf << QByteArray(".") << "∞";
     QTest::newRow("negative infinity") << -inf << QByteArray(",") << "-∞";
-    QTest::newRow("not-a-number") << std::numeric_limits<float>::quiet_NaN() << QByteArray(".")
-                                  << "не число";
-    QTest::newRow("negative not-a-number")
-        << -std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
+    QTest::newRow("not-a-number") << std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
+    QTest::newRow("negative not-a-number") << -std::numeric_limits<float>::quiet_NaN() << QByteArray(".") << "не число";
+    // clang-format on
 }
 
 void TestNumberToText::formats() {
@@ -108,19 +101,14 @@ void TestNumberToText::agreesWithCFormat_data() {
     QTest::addColumn<QByteArray>("separator");
 
     const auto bits = [](float f) { return std::bit_cast<quint32>(f); };
-    QTest::newRow("every 4099th positive single")
-        << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u << QByteArray(".");
-    QTest::newRow("every 4111th negative single with a comma")
-        << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u
-        << QByteArray(",");
-    QTest::newRow("every 7th single from 1 to 2")
-        << bits(1.0f) << bits(2.0f) << 7u << QByteArray(".");
-    QTest::newRow("every single around the exponent threshold 1E-04")
-        << bits(0.0000999f) << bits(0.0001001f) << 1u << QByteArray(".");
-    QTest::newRow("every single around the exponent threshold 1E+07")
-        << bits(9999000.0f) << bits(10001000.0f) << 1u << QByteArray(".");
-    QTest::newRow("every 97th subnormal")
-        << 1u << bits(std::numeric_limits<float>::min()) << 97u << QByteArray(".");
+    // clang-format off
+    QTest::newRow("every 4099th positive single") << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u << QByteArray(".");
+    QTest::newRow("every 4111th negative single with a comma") << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u << QByteArray(",");
+    QTest::newRow("every 7th single from 1 to 2") << bits(1.0f) << bits(2.0f) << 7u << QByteArray(".");
+    QTest::newRow("every single around the exponent threshold 1E-04") << bits(0.0000999f) << bits(0.0001001f) << 1u << QByteArray(".");
+    QTest::newRow("every single around the exponent threshold 1E+07") << bits(9999000.0f) << bits(10001000.0f) << 1u << QByteArray(".");
+    QTest::newRow("every 97th subnormal") << 1u << bits(std::numeric_limits<float>::min()) << 97u << QByteArray(".");
+    // clang-format on
 }
 
 void TestNumberToText::agreesWithCFormat() {

@@ -40,7 +40,7 @@ double cStrtod(const std::string& text) {
 class TestTextToNumber : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void readsLeadingNumber_data();
     void readsLeadingNumber();
@@ -58,6 +58,7 @@ void TestTextToNumber::readsLeadingNumber_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<double>("expected");
 
+    // clang-format off
     QTest::newRow("empty text reads as zero") << QByteArray("") << 0.0;
     QTest::newRow("lone minus sign reads as zero") << QByteArray("-") << 0.0;
     QTest::newRow("lone plus sign reads as zero") << QByteArray("+") << 0.0;
@@ -83,32 +84,19 @@ void TestTextToNumber::readsLeadingNumber_data() {
     QTest::newRow("typed rate") << QByteArray("2098.8088") << 2098.8088;
     QTest::newRow("leading zeros") << QByteArray("0007.250") << 7.25;
     QTest::newRow("negative zero keeps its sign") << QByteArray("-0") << -0.0;
-    QTest::newRow("2^53 + 1 rounds to even")
-        << QByteArray("9007199254740993") << 9007199254740992.0;
-    QTest::newRow("2^53 + 1 and a little more rounds up")
-        << QByteArray("9007199254740993.000000000000000000001") << 9007199254740994.0;
-    QTest::newRow("309 digits still fit a double")
-        << QByteArray(("1" + repeated('0', 308)).c_str()) << 1e308;
-    QTest::newRow("310 digits are beyond the double range")
-        << QByteArray(("1" + repeated('0', 309)).c_str()) << kInf;
+    QTest::newRow("2^53 + 1 rounds to even") << QByteArray("9007199254740993") << 9007199254740992.0;
+    QTest::newRow("2^53 + 1 and a little more rounds up") << QByteArray("9007199254740993.000000000000000000001") << 9007199254740994.0;
+    QTest::newRow("309 digits still fit a double") << QByteArray(("1" + repeated('0', 308)).c_str()) << 1e308;
+    QTest::newRow("310 digits are beyond the double range") << QByteArray(("1" + repeated('0', 309)).c_str()) << kInf;
     QTest::newRow("400 digits read as infinity") << QByteArray(repeated('9', 400).c_str()) << kInf;
-    QTest::newRow("400 digits with a minus read as negative infinity")
-        << QByteArray(("-" + repeated('9', 400) + ".5").c_str()) << -kInf;
-    QTest::newRow("just below halfway above the largest double")
-        << QByteArray((kHalfwayAboveMax.substr(0, kHalfwayAboveMax.size() - 1) + "1").c_str())
-        << DBL_MAX;
-    QTest::newRow("halfway above the largest double reads as infinity")
-        << QByteArray(kHalfwayAboveMax.c_str()) << kInf;
-    QTest::newRow("fraction below the double range reads as zero")
-        << QByteArray(("0." + repeated('0', 400) + "1").c_str()) << 0.0;
-    QTest::newRow("negative fraction below the double range reads as negative zero")
-        << QByteArray(("-0." + repeated('0', 400) + "1").c_str()) << -0.0;
-    QTest::newRow("smallest subnormal")
-        << QByteArray(
-               ("0." + repeated('0', 323) + "4940656458412465441765687928682213723651").c_str())
-        << std::numeric_limits<double>::denorm_min();
-    QTest::newRow("400-digit fraction")
-        << QByteArray(("0." + repeated('3', 400)).c_str()) << 1.0 / 3.0;
+    QTest::newRow("400 digits with a minus read as negative infinity") << QByteArray(("-" + repeated('9', 400) + ".5").c_str()) << -kInf;
+    QTest::newRow("just below halfway above the largest double") << QByteArray((kHalfwayAboveMax.substr(0, kHalfwayAboveMax.size() - 1) + "1").c_str()) << DBL_MAX;
+    QTest::newRow("halfway above the largest double reads as infinity") << QByteArray(kHalfwayAboveMax.c_str()) << kInf;
+    QTest::newRow("fraction below the double range reads as zero") << QByteArray(("0." + repeated('0', 400) + "1").c_str()) << 0.0;
+    QTest::newRow("negative fraction below the double range reads as negative zero") << QByteArray(("-0." + repeated('0', 400) + "1").c_str()) << -0.0;
+    QTest::newRow("smallest subnormal") << QByteArray( ("0." + repeated('0', 323) + "4940656458412465441765687928682213723651").c_str()) << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("400-digit fraction") << QByteArray(("0." + repeated('3', 400)).c_str()) << 1.0 / 3.0;
+    // clang-format on
 }
 
 void TestTextToNumber::readsLeadingNumber() {
@@ -147,9 +135,10 @@ void TestTextToNumber::agreesWithCLibrary_data() {
         QTest::addRow("long number %d, %d characters", row, static_cast<int>(text.size()))
             << QByteArray(text.c_str());
     }
+    // clang-format off
     QTest::newRow("largest double written out") << QByteArray(QByteArray::number(DBL_MAX, 'f', 0));
-    QTest::newRow("smallest normal double written out")
-        << QByteArray(QByteArray::number(DBL_MIN, 'f', 340));
+    QTest::newRow("smallest normal double written out") << QByteArray(QByteArray::number(DBL_MIN, 'f', 340));
+    // clang-format on
 }
 
 void TestTextToNumber::agreesWithCLibrary() {

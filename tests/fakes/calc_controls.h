@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/fakes/recording_toolkit.h"
-#include "ui/calculate_command.h"
-#include "ui/frm_main_logic.h"
+#include "window/calculate_command.h"
+#include "window/frm_main_logic.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "graph/drawing_surface.h"
 #include "tests/fakes/call_log.h"
-#include "ui/graph_output.h"
-#include "ui/toolkit.h"
+#include "window/graph_output.h"
+#include "window/toolkit.h"
 
 #include <functional>
 #include <optional>
@@ -18,7 +18,7 @@ inline std::string quoted(std::string_view s) {
 }
 
 class TextField : public toolkit::TextField {
-  public:
+public:
     TextField(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     std::string text() const override { return m_text; }
     // Like the real field, a program-side set raises the change notification synchronously.
@@ -49,7 +49,7 @@ class TextField : public toolkit::TextField {
     std::function<void()> onChanged;
     std::function<void()> onFocus;
 
-  private:
+private:
     std::string m_name;
     CallLog& m_log;
     std::string m_text;
@@ -57,7 +57,7 @@ class TextField : public toolkit::TextField {
 };
 
 class Label : public toolkit::Label {
-  public:
+public:
     Label(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setEnabled(bool enabled) override {
         m_log.add(m_name + ".setEnabled(" + (enabled ? "true" : "false") + ")");
@@ -65,14 +65,14 @@ class Label : public toolkit::Label {
     }
     bool isEnabled() const { return m_enabled; }
 
-  private:
+private:
     std::string m_name;
     CallLog& m_log;
     bool m_enabled = true;
 };
 
 class Frame : public toolkit::Frame {
-  public:
+public:
     Frame(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setCaption(std::string_view utf8) override {
         m_log.add(m_name + ".setCaption(" + quoted(utf8) + ")");
@@ -80,14 +80,14 @@ class Frame : public toolkit::Frame {
     }
     const std::string& caption() const { return m_caption; }
 
-  private:
+private:
     std::string m_name;
     CallLog& m_log;
     std::string m_caption;
 };
 
 class Button : public toolkit::Button {
-  public:
+public:
     Button(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setFocus() override {
         m_log.add(m_name + ".setFocus()");
@@ -96,13 +96,13 @@ class Button : public toolkit::Button {
     }
     std::function<void()> onFocus;
 
-  private:
+private:
     std::string m_name;
     CallLog& m_log;
 };
 
 class MenuItem : public toolkit::MenuItem {
-  public:
+public:
     MenuItem(std::string name, CallLog& log, bool checked = false)
         : m_name(std::move(name)), m_log(log), m_checked(checked) {}
     bool isChecked() const override { return m_checked; }
@@ -111,14 +111,14 @@ class MenuItem : public toolkit::MenuItem {
         m_checked = checked;
     }
 
-  private:
+private:
     std::string m_name;
     CallLog& m_log;
     bool m_checked;
 };
 
 class Window : public toolkit::Window {
-  public:
+public:
     explicit Window(CallLog& log) : m_log(log) {}
     void setOuterHeightTwips(int twips) override {
         m_log.add("frmMain.setOuterHeightTwips(" + std::to_string(twips) + ")");
@@ -131,7 +131,7 @@ class Window : public toolkit::Window {
     int heightTwips() const { return m_height; }
     bool terminated() const { return m_terminated; }
 
-  private:
+private:
     CallLog& m_log;
     int m_height = 0;
     bool m_terminated = false;
@@ -144,7 +144,7 @@ struct ShownMessage {
 };
 
 class MessageBoxes : public toolkit::MessageBoxes {
-  public:
+public:
     explicit MessageBoxes(CallLog& log) : m_log(log) {}
     void show(std::string_view text, std::string_view title, toolkit::MessageIcon icon) override {
         m_log.add("MsgBox(" + quoted(text) + ", " + quoted(title) + ", " +
@@ -153,13 +153,13 @@ class MessageBoxes : public toolkit::MessageBoxes {
     }
     std::vector<ShownMessage> shown;
 
-  private:
+private:
     CallLog& m_log;
 };
 
 // A drawing surface that only records what is asked of it.
 class RecordingSurface : public ::DrawingSurface {
-  public:
+public:
     RecordingSurface(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
     void setVisible(bool visible) override {
         m_log.add(m_name + ".setVisible(" + (visible ? "true" : "false") + ")");
@@ -189,7 +189,7 @@ class RecordingSurface : public ::DrawingSurface {
     void setCurrentPosition(PointF at) override { m_position = at; }
     bool isVisible() const { return m_visible; }
 
-  private:
+private:
     static std::string point(PointF p) { return std::to_string(p.x) + ", " + std::to_string(p.y); }
     std::string m_name;
     CallLog& m_log;
@@ -199,7 +199,7 @@ class RecordingSurface : public ::DrawingSurface {
 
 // Graph mode's output, recorded instead of drawn, with the numbers it was last handed.
 class RecordingGraphOutput : public GraphOutput {
-  public:
+public:
     explicit RecordingGraphOutput(CallLog& log) : m_log(log) {}
     void drawGraph(const CalcState& state) override {
         m_log.add("DrawGraph()");
@@ -207,7 +207,7 @@ class RecordingGraphOutput : public GraphOutput {
     }
     std::optional<CalcState> drawnWith;
 
-  private:
+private:
     CallLog& m_log;
 };
 

@@ -12,7 +12,7 @@ namespace fake {
 // ("0.9000001"). Given a geometry it reports it, and the graph then sends it the reduced
 // drawing it would send a real surface of that size.
 class RecordingSurfaceLog : public DrawingSurface {
-  public:
+public:
     explicit RecordingSurfaceLog(DeviceGeometry geometry = {}) : m_geometry(geometry) {}
 
     void setVisible(bool visible) override {
@@ -55,7 +55,7 @@ class RecordingSurfaceLog : public DrawingSurface {
         return std::string(buf, r.ptr);
     }
 
-  private:
+private:
     static std::string pt(PointF p) { return num(p.x) + ", " + num(p.y); }
     void add(std::string line) {
         ++count;

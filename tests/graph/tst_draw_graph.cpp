@@ -52,7 +52,7 @@ Q_DECLARE_METATYPE(CalcState)
 
 class TestDrawGraph : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void drawsTheWorkedExampleCallByCall() {
         Window w;
         w.runner.drawGraph(params(2, 10, 1000, 5, 1, 1));
@@ -106,26 +106,19 @@ class TestDrawGraph : public QObject {
     void matchesThePlainWay_data() {
         QTest::addColumn<CalcState>("state");
         QTest::addColumn<unsigned>("threads");
+        // clang-format off
         QTest::newRow("worked example, fractional step") << params(10, 12, 100, 3, 4, 0.25) << 1u;
-        QTest::newRow("f(n) the smallest value: kmin stays 0, marker at (0, f(0))")
-            << params(1, 10, -1000, 5, 2, 0.1) << 1u;
-        QTest::newRow("equal values: the first found stays (flat zero curve)")
-            << params(5, 10, 0, 5, 1, 0.5) << 1u;
-        QTest::newRow("growth equal to 1 + rate, one payment a year")
-            << params(3, 50, 1000, 50, 1, 0.5) << 1u;
-        QTest::newRow("growth the square root of 1 + rate, two payments a year")
-            << params(3, 125, 1000, 50, 2, 0.25) << 2u;
-        QTest::newRow("not-a-number part way (a zero payment times an overflow)")
-            << params(7500, 10, 0, 10, 1, 10) << 3u;
-        QTest::newRow("zigzag: negative growth factor, half-year step")
-            << params(40, 10, 1000, -150, 1, 0.5) << 1u;
-        QTest::newRow("overflow to zero part way along")
-            << params(1000, 10, 1000, 100, 12, 10) << 1u;
-        QTest::newRow("single-precision overflow: infinite values")
-            << params(30, 10, 1e37, 5, 1, 1) << 1u;
+        QTest::newRow("f(n) the smallest value: kmin stays 0, marker at (0, f(0))") << params(1, 10, -1000, 5, 2, 0.1) << 1u;
+        QTest::newRow("equal values: the first found stays (flat zero curve)") << params(5, 10, 0, 5, 1, 0.5) << 1u;
+        QTest::newRow("growth equal to 1 + rate, one payment a year") << params(3, 50, 1000, 50, 1, 0.5) << 1u;
+        QTest::newRow("growth the square root of 1 + rate, two payments a year") << params(3, 125, 1000, 50, 2, 0.25) << 2u;
+        QTest::newRow("not-a-number part way (a zero payment times an overflow)") << params(7500, 10, 0, 10, 1, 10) << 3u;
+        QTest::newRow("zigzag: negative growth factor, half-year step") << params(40, 10, 1000, -150, 1, 0.5) << 1u;
+        QTest::newRow("overflow to zero part way along") << params(1000, 10, 1000, 100, 12, 10) << 1u;
+        QTest::newRow("single-precision overflow: infinite values") << params(30, 10, 1e37, 5, 1, 1) << 1u;
         QTest::newRow("negative n: no grid at all") << params(-1, 10, 1000, 5, 1, 1) << 1u;
-        QTest::newRow("long grid scanned in pieces by several threads")
-            << params(150000, 0.001, 1000, 0.0001, 1, 1) << 4u;
+        QTest::newRow("long grid scanned in pieces by several threads") << params(150000, 0.001, 1000, 0.0001, 1, 1) << 4u;
+        // clang-format on
     }
     void matchesThePlainWay() {
         QFETCH(CalcState, state);
@@ -206,10 +199,10 @@ class TestDrawGraph : public QObject {
         QTest::newRow("all values below zero: zero vmax") << params(3, 10, -1000, 5, 1, 0.5) << "0";
         const CalcState endless =
             params(std::numeric_limits<double>::infinity(), 0.0001, 1, 0.0001, 1, 1);
-        QTest::newRow("infinite n: the counter stalls at 16777216")
-            << endless << QString::fromStdString(NumberToText(largestOnStepOneGrid(endless)));
-        QTest::newRow("a value beyond the single range: infinite vmax")
-            << params(2, 10, 3e38, 5, 1, 1) << "∞";
+        // clang-format off
+        QTest::newRow("infinite n: the counter stalls at 16777216") << endless << QString::fromStdString(NumberToText(largestOnStepOneGrid(endless)));
+        QTest::newRow("a value beyond the single range: infinite vmax") << params(2, 10, 3e38, 5, 1, 1) << "∞";
+        // clang-format on
     }
     void degenerateScalesDrawNothing() {
         QFETCH(CalcState, state);

@@ -19,7 +19,7 @@ struct NoReporter : OverflowReporter {
 // Passes every call on to the real surface and counts them; with `hidePixels` it hides the
 // surface's pixels, so the graph draws every primitive one by one.
 class Forwarding : public DrawingSurface {
-  public:
+public:
     Forwarding(QtDrawingSurface& to, bool hidePixels) : m_to(to), m_hide(hidePixels) {}
     void setVisible(bool v) override { m_to.setVisible(v); }
     void clear() override { m_to.clear(); }
@@ -44,7 +44,7 @@ class Forwarding : public DrawingSurface {
     }
     long primitives = 0;
 
-  private:
+private:
     QtDrawingSurface& m_to;
     bool m_hide;
 };
@@ -62,7 +62,7 @@ Q_DECLARE_METATYPE(CalcState)
 
 class TestGraphOnSurface : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void axesRunAlongTheLeftAndBottomEdges() {
         auto surface = makeSurface();
         NoReporter boxes;
@@ -96,12 +96,11 @@ class TestGraphOnSurface : public QObject {
     void degenerateScaleDrawsNothing_data() {
         QTest::addColumn<CalcState>("state");
         QTest::addColumn<QString>("vmax");
-        QTest::newRow("every value below zero: zero height")
-            << params(3, 10, -1000, 5, 1, 0.5) << "0";
-        QTest::newRow("overflow part way, 1e4 points: infinite height")
-            << params(1000, 10, 1000, 100, 12, 0.1) << "∞";
-        QTest::newRow("steep zigzag beyond the single range: infinite height")
-            << params(700, 10, 1000, -250, 1, 0.5) << "∞";
+        // clang-format off
+        QTest::newRow("every value below zero: zero height") << params(3, 10, -1000, 5, 1, 0.5) << "0";
+        QTest::newRow("overflow part way, 1e4 points: infinite height") << params(1000, 10, 1000, 100, 12, 0.1) << "∞";
+        QTest::newRow("steep zigzag beyond the single range: infinite height") << params(700, 10, 1000, -250, 1, 0.5) << "∞";
+        // clang-format on
     }
     void degenerateScaleDrawsNothing() {
         QFETCH(CalcState, state);
@@ -126,10 +125,10 @@ class TestGraphOnSurface : public QObject {
         // A growth factor of -1.5: the values at whole k alternate in sign, and are zero
         // between (a negative base to a fractional power); the steps are powers of two, so the
         // counter meets every whole k exactly.
-        QTest::newRow("steep zigzag reaching far below the bottom, 1e4 points")
-            << params(80, 10, 1000, -250, 1, 0.0078125);
-        QTest::newRow("values below zero, 2e4 points")
-            << params(20, 10, 1000, -250, 1, 0.0009765625);
+        // clang-format off
+        QTest::newRow("steep zigzag reaching far below the bottom, 1e4 points") << params(80, 10, 1000, -250, 1, 0.0078125);
+        QTest::newRow("values below zero, 2e4 points") << params(20, 10, 1000, -250, 1, 0.0009765625);
+        // clang-format on
     }
     void reducedDrawingIsPixelIdentical() {
         QFETCH(CalcState, state);

@@ -50,7 +50,7 @@ struct DialogWatch {
 // The window's graph output on the Qt surface, with the fake result field and message boxes.
 class TestGraphRunner : public QObject {
     Q_OBJECT
-  private:
+private:
     CallLog log;
     std::unique_ptr<QtDrawingSurface> surface;
     std::unique_ptr<fake::TextField> summa;
@@ -63,7 +63,7 @@ class TestGraphRunner : public QObject {
         return QStringList(surface->image().height(), QString(surface->image().width(), '.'));
     }
 
-  private slots:
+private slots:
     void init() {
         log.clear();
         surface = std::make_unique<QtDrawingSurface>();

@@ -35,7 +35,7 @@ Q_DECLARE_METATYPE(Stroke)
 // A 9 x 7 pixel surface with user coordinates equal to its pixels (y down), fresh for each test.
 class TestQtDrawingSurface : public QObject {
     Q_OBJECT
-  private:
+private:
     std::unique_ptr<QtDrawingSurface> surface;
 
     void draw(const Strokes& strokes) {
@@ -51,7 +51,7 @@ class TestQtDrawingSurface : public QObject {
     }
     QStringList shown() const { return picture(surface->image(), surface->background()); }
 
-  private slots:
+private slots:
     void init() {
         surface = std::make_unique<QtDrawingSurface>();
         surface->resize(9, 7);
@@ -69,46 +69,18 @@ class TestQtDrawingSurface : public QObject {
     void primitivesLandOnTheirPixels_data() {
         QTest::addColumn<Strokes>("strokes");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("vertical segment covers both end pixels")
-            << Strokes{line({2, 1}, {2, 4})}
-            << QStringList{".........", "..#......", "..#......", "..#......",
-                           "..#......", ".........", "........."};
-        QTest::newRow("shallow segment, one pixel per column")
-            << Strokes{line({0, 0}, {8, 3})}
-            << QStringList{"###......", "...##....", ".....###.", "........#",
-                           ".........", ".........", "........."};
-        QTest::newRow("coordinates round to the nearest pixel")
-            << Strokes{line({0.6f, 5.4f}, {3.4f, 5.4f})}
-            << QStringList{".........", ".........", ".........", ".........",
-                           ".........", ".###.....", "........."};
-        QTest::newRow("zero-length segment is one pixel")
-            << Strokes{line({4, 3}, {4, 3})}
-            << QStringList{".........", ".........", ".........", "....#....",
-                           ".........", ".........", "........."};
-        QTest::newRow("width-1 point is one pixel")
-            << Strokes{dot({6, 2}, 1)}
-            << QStringList{".........", ".........", "......#..", ".........",
-                           ".........", ".........", "........."};
-        QTest::newRow("width-5 dot is a round disc around its pixel")
-            << Strokes{dot({4, 3}, 5)}
-            << QStringList{".........", "...###...", "..#####..", "..#####..",
-                           "..#####..", "...###...", "........."};
-        QTest::newRow("width-2 line is two pixels wide, ends included")
-            << Strokes{line({1, 3}, {6, 3}, 2)}
-            << QStringList{".........", ".........", "#######..", "#######..",
-                           ".........", ".........", "........."};
-        QTest::newRow("drawing a primitive twice changes nothing")
-            << Strokes{dot({4, 3}, 5), line({0, 0}, {8, 3}), dot({4, 3}, 5), line({0, 0}, {8, 3})}
-            << QStringList{"###......", "...###...", "..######.", "..#####.#",
-                           "..#####..", "...###...", "........."};
-        QTest::newRow("segment far beyond the surface draws its visible part")
-            << Strokes{line({0, 6}, {8e20f, 6 - 2e20f})}
-            << QStringList{".........", ".........", ".........", ".........",
-                           ".....####", ".####....", "#........"};
-        QTest::newRow("segment between two far points draws the part that passes by")
-            << Strokes{line({-1e30f, -1e30f}, {1e30f, 1e30f})}
-            << QStringList{"#........", ".#.......", "..#......", "...#.....",
-                           "....#....", ".....#...", "......#.."};
+        // clang-format off
+        QTest::newRow("vertical segment covers both end pixels") << Strokes{line({2, 1}, {2, 4})} << QStringList{".........", "..#......", "..#......", "..#......", "..#......", ".........", "........."};
+        QTest::newRow("shallow segment, one pixel per column") << Strokes{line({0, 0}, {8, 3})} << QStringList{"###......", "...##....", ".....###.", "........#", ".........", ".........", "........."};
+        QTest::newRow("coordinates round to the nearest pixel") << Strokes{line({0.6f, 5.4f}, {3.4f, 5.4f})} << QStringList{".........", ".........", ".........", ".........", ".........", ".###.....", "........."};
+        QTest::newRow("zero-length segment is one pixel") << Strokes{line({4, 3}, {4, 3})} << QStringList{".........", ".........", ".........", "....#....", ".........", ".........", "........."};
+        QTest::newRow("width-1 point is one pixel") << Strokes{dot({6, 2}, 1)} << QStringList{".........", ".........", "......#..", ".........", ".........", ".........", "........."};
+        QTest::newRow("width-5 dot is a round disc around its pixel") << Strokes{dot({4, 3}, 5)} << QStringList{".........", "...###...", "..#####..", "..#####..", "..#####..", "...###...", "........."};
+        QTest::newRow("width-2 line is two pixels wide, ends included") << Strokes{line({1, 3}, {6, 3}, 2)} << QStringList{".........", ".........", "#######..", "#######..", ".........", ".........", "........."};
+        QTest::newRow("drawing a primitive twice changes nothing") << Strokes{dot({4, 3}, 5), line({0, 0}, {8, 3}), dot({4, 3}, 5), line({0, 0}, {8, 3})} << QStringList{"###......", "...###...", "..######.", "..#####.#", "..#####..", "...###...", "........."};
+        QTest::newRow("segment far beyond the surface draws its visible part") << Strokes{line({0, 6}, {8e20f, 6 - 2e20f})} << QStringList{".........", ".........", ".........", ".........", ".....####", ".####....", "#........"};
+        QTest::newRow("segment between two far points draws the part that passes by") << Strokes{line({-1e30f, -1e30f}, {1e30f, 1e30f})} << QStringList{"#........", ".#.......", "..#......", "...#.....", "....#....", ".....#...", "......#.."};
+        // clang-format on
     }
     void primitivesLandOnTheirPixels() {
         QFETCH(Strokes, strokes);
@@ -124,30 +96,19 @@ class TestQtDrawingSurface : public QObject {
         QTest::addColumn<QStringList>("expected");
         const QList<float> pixels{0, 0, 8, 6};
         const QStringList blank(7, ".........");
-        QTest::newRow("segment to an infinite point draws nothing")
-            << pixels << Strokes{line({1, 1}, {kInf, 1})} << blank;
-        QTest::newRow("segment from a not-a-number point draws nothing")
-            << pixels << Strokes{line({kNaN, 1}, {5, 5})} << blank;
-        QTest::newRow("dot at not-a-number draws nothing")
-            << pixels << Strokes{dot({3, kNaN}, 8)} << blank;
-        QTest::newRow("dot at minus infinity draws nothing")
-            << pixels << Strokes{dot({-kInf, 3}, 5)} << blank;
-        QTest::newRow("dot at a huge position draws nothing")
-            << pixels << Strokes{dot({3e38f, -3e38f}, 8)} << blank;
-        QTest::newRow("segment wholly beyond the surface draws nothing")
-            << pixels << Strokes{line({-1e30f, -1e30f}, {1e30f, -1e30f}, 5)} << blank;
-        QTest::newRow("huge vertical segment fills its column")
-            << pixels << Strokes{line({4, 3e38f}, {4, -3e38f})} << QStringList(7, "....#....");
-        QTest::newRow("zero-height coordinate system draws nothing")
-            << QList<float>{0, 5, 8, 5} << Strokes{line({0, 5}, {8, 5}), dot({4, 5}, 5)} << blank;
-        QTest::newRow("zero-width coordinate system draws nothing")
-            << QList<float>{2, 0, 2, 6} << Strokes{line({2, 0}, {2, 6}), dot({2, 3}, 8)} << blank;
-        QTest::newRow("infinite coordinate system draws nothing")
-            << QList<float>{0, kInf, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)}
-            << blank;
-        QTest::newRow("not-a-number coordinate system draws nothing")
-            << QList<float>{0, kNaN, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)}
-            << blank;
+        // clang-format off
+        QTest::newRow("segment to an infinite point draws nothing") << pixels << Strokes{line({1, 1}, {kInf, 1})} << blank;
+        QTest::newRow("segment from a not-a-number point draws nothing") << pixels << Strokes{line({kNaN, 1}, {5, 5})} << blank;
+        QTest::newRow("dot at not-a-number draws nothing") << pixels << Strokes{dot({3, kNaN}, 8)} << blank;
+        QTest::newRow("dot at minus infinity draws nothing") << pixels << Strokes{dot({-kInf, 3}, 5)} << blank;
+        QTest::newRow("dot at a huge position draws nothing") << pixels << Strokes{dot({3e38f, -3e38f}, 8)} << blank;
+        QTest::newRow("segment wholly beyond the surface draws nothing") << pixels << Strokes{line({-1e30f, -1e30f}, {1e30f, -1e30f}, 5)} << blank;
+        QTest::newRow("huge vertical segment fills its column") << pixels << Strokes{line({4, 3e38f}, {4, -3e38f})} << QStringList(7, "....#....");
+        QTest::newRow("zero-height coordinate system draws nothing") << QList<float>{0, 5, 8, 5} << Strokes{line({0, 5}, {8, 5}), dot({4, 5}, 5)} << blank;
+        QTest::newRow("zero-width coordinate system draws nothing") << QList<float>{2, 0, 2, 6} << Strokes{line({2, 0}, {2, 6}), dot({2, 3}, 8)} << blank;
+        QTest::newRow("infinite coordinate system draws nothing") << QList<float>{0, kInf, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)} << blank;
+        QTest::newRow("not-a-number coordinate system draws nothing") << QList<float>{0, kNaN, 8, 0} << Strokes{line({0, 0}, {8, 0}), dot({1, 1}, 5)} << blank;
+        // clang-format on
     }
     void extremeCoordinatesDrawNothingWrong() {
         QFETCH(QList<float>, scale);

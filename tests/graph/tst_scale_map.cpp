@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(DeviceSegment)
 
 class TestScaleMap : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void transformsBothWays_data() {
         QTest::addColumn<double>("s1");
         QTest::addColumn<double>("s2");
@@ -24,15 +24,14 @@ class TestScaleMap : public QObject {
         QTest::addColumn<double>("p2");
         QTest::addColumn<double>("s");
         QTest::addColumn<double>("p");
+        // clang-format off
         QTest::newRow("left end to the first pixel") << 0.0 << 2.0 << 0.0 << 432.0 << 0.0 << 0.0;
         QTest::newRow("right end to the last pixel") << 0.0 << 2.0 << 0.0 << 432.0 << 2.0 << 432.0;
         QTest::newRow("middle") << 0.0 << 2.0 << 0.0 << 432.0 << 1.0 << 216.0;
-        QTest::newRow("y pointing up: top to row 0")
-            << 2150.0 << 0.0 << 0.0 << 392.0 << 2150.0 << 0.0;
-        QTest::newRow("y pointing up: bottom to the last row")
-            << 2150.0 << 0.0 << 0.0 << 392.0 << 0.0 << 392.0;
-        QTest::newRow("beyond the scale stays linear")
-            << 0.0 << 1.0 << 0.0 << 10.0 << -3.0 << -30.0;
+        QTest::newRow("y pointing up: top to row 0") << 2150.0 << 0.0 << 0.0 << 392.0 << 2150.0 << 0.0;
+        QTest::newRow("y pointing up: bottom to the last row") << 2150.0 << 0.0 << 0.0 << 392.0 << 0.0 << 392.0;
+        QTest::newRow("beyond the scale stays linear") << 0.0 << 1.0 << 0.0 << 10.0 << -3.0 << -30.0;
+        // clang-format on
     }
     void transformsBothWays() {
         QFETCH(double, s1);
@@ -76,17 +75,13 @@ class TestScaleMap : public QObject {
         QTest::addColumn<bool>("drawn");
         QTest::addColumn<DeviceSegment>("expected");
         // user coordinates (0, 10)-(10, 0) on 11 x 11 pixels: one unit per pixel, y up
-        QTest::newRow("inside: ends rounded to pixels")
-            << PointF{1.4f, 9.6f} << PointF{3.5f, 2.5f} << true << DeviceSegment{{1, 0}, {4, 8}};
-        QTest::newRow("vertical to a huge value is cut at the margin")
-            << PointF{5.0f, 5.0f} << PointF{5.0f, -1e30f} << true
-            << DeviceSegment{{5, 5}, {5, 10 + 2 + PixelMapping::kSegmentMargin}};
-        QTest::newRow("both ends above the surface's reach: nothing")
-            << PointF{1.0f, 1e20f} << PointF{9.0f, 1e20f} << false << DeviceSegment{};
-        QTest::newRow("an infinite end: nothing")
-            << PointF{1.0f, 1.0f} << PointF{kInf, 1.0f} << false << DeviceSegment{};
-        QTest::newRow("a not-a-number end: nothing")
-            << PointF{1.0f, 1.0f} << PointF{2.0f, kNaN} << false << DeviceSegment{};
+        // clang-format off
+        QTest::newRow("inside: ends rounded to pixels") << PointF{1.4f, 9.6f} << PointF{3.5f, 2.5f} << true << DeviceSegment{{1, 0}, {4, 8}};
+        QTest::newRow("vertical to a huge value is cut at the margin") << PointF{5.0f, 5.0f} << PointF{5.0f, -1e30f} << true << DeviceSegment{{5, 5}, {5, 10 + 2 + PixelMapping::kSegmentMargin}};
+        QTest::newRow("both ends above the surface's reach: nothing") << PointF{1.0f, 1e20f} << PointF{9.0f, 1e20f} << false << DeviceSegment{};
+        QTest::newRow("an infinite end: nothing") << PointF{1.0f, 1.0f} << PointF{kInf, 1.0f} << false << DeviceSegment{};
+        QTest::newRow("a not-a-number end: nothing") << PointF{1.0f, 1.0f} << PointF{2.0f, kNaN} << false << DeviceSegment{};
+        // clang-format on
     }
     void segmentsAreRoundedThenClipped() {
         QFETCH(PointF, from);

@@ -1,8 +1,8 @@
 // Starts the window as the program does and then leaves it the way the first argument says:
 // "exit" chooses "Выход", "close" closes the window. Prints what ran, so that the test sees
 // whether anything ran after the exit command.
-#include "ui/application.h"
 #include "ui/frm_main.h"
+#include "ui/russian_translation.h"
 
 #include <QAction>
 #include <QApplication>

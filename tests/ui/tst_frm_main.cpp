@@ -1,5 +1,5 @@
-#include "ui/application.h"
 #include "ui/frm_main.h"
+#include "ui/russian_translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +35,7 @@ struct SeenBox {
 // Closes every modal box that opens while it lives, recording what it showed, so that a
 // test never hangs on an unexpected box.
 class ModalCloser {
-  public:
+public:
     ModalCloser() {
         m_timer.setInterval(20);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -55,7 +55,7 @@ class ModalCloser {
     }
     QList<SeenBox> boxes;
 
-  private:
+private:
     QTimer m_timer;
 };
 
@@ -102,7 +102,7 @@ class TestFrmMain : public QObject {
         QTest::keyRelease(QApplication::focusWidget(), key);
     }
 
-  private slots:
+private slots:
     void initTestCase() {
         QVERIFY(installRussianTranslation(*qApp));
         QLocale::setDefault(QLocale::c());
@@ -165,15 +165,13 @@ class TestFrmMain : public QObject {
         QTest::addColumn<bool>("graphStepEnabled");
         QTest::addColumn<bool>("surfaceShown");
         // 5235 - 640 and 7410 - 640 twips below the menu bar, at 15 twips a pixel
-        QTest::newRow("calculation mode")
-            << "I" << 306 << "Параметры расчёт показателя" << false << false;
+        // clang-format off
+        QTest::newRow("calculation mode") << "I" << 306 << "Параметры расчёт показателя" << false << false;
         QTest::newRow("graph mode") << "G" << 451 << "Параметры построения графика" << true << true;
-        QTest::newRow("graph then calculation mode")
-            << "GI" << 306 << "Параметры расчёт показателя" << false << false;
-        QTest::newRow("calculation then graph mode")
-            << "IG" << 451 << "Параметры построения графика" << true << true;
-        QTest::newRow("calculation mode twice")
-            << "II" << 306 << "Параметры расчёт показателя" << false << false;
+        QTest::newRow("graph then calculation mode") << "GI" << 306 << "Параметры расчёт показателя" << false << false;
+        QTest::newRow("calculation then graph mode") << "IG" << 451 << "Параметры построения графика" << true << true;
+        QTest::newRow("calculation mode twice") << "II" << 306 << "Параметры расчёт показателя" << false << false;
+        // clang-format on
     }
     void modeStates() {
         QFETCH(QString, modes);
@@ -209,18 +207,15 @@ class TestFrmMain : public QObject {
         const QString initial = "Расчет показателя";
         const QString count = "Параметры расчёт показателя";
         const QString graph = "Параметры построения графика";
-        QTest::newRow("Ctrl+I in the period field")
-            << "PeriodQtyTxt" << int(Qt::Key_I) << count << true;
-        QTest::newRow("Ctrl+I in the growth field")
-            << "TempGrowTxt" << int(Qt::Key_I) << count << true;
+        // clang-format off
+        QTest::newRow("Ctrl+I in the period field") << "PeriodQtyTxt" << int(Qt::Key_I) << count << true;
+        QTest::newRow("Ctrl+I in the growth field") << "TempGrowTxt" << int(Qt::Key_I) << count << true;
         QTest::newRow("Ctrl+I on the button") << "CountBtn" << int(Qt::Key_I) << count << true;
-        QTest::newRow("Ctrl+G in the rate field")
-            << "PercentRateTxt" << int(Qt::Key_G) << graph << true;
-        QTest::newRow("Ctrl+G in the graph step")
-            << "GraphStepTxt" << int(Qt::Key_G) << graph << true;
-        QTest::newRow("Ctrl+D in the payment field")
-            << "YearRentTxt" << int(Qt::Key_D) << initial << false;
+        QTest::newRow("Ctrl+G in the rate field") << "PercentRateTxt" << int(Qt::Key_G) << graph << true;
+        QTest::newRow("Ctrl+G in the graph step") << "GraphStepTxt" << int(Qt::Key_G) << graph << true;
+        QTest::newRow("Ctrl+D in the payment field") << "YearRentTxt" << int(Qt::Key_D) << initial << false;
         QTest::newRow("Ctrl+D on the button") << "CountBtn" << int(Qt::Key_D) << initial << false;
+        // clang-format on
     }
     void shortcutsActWhereverTheFocusIs() {
         QFETCH(QString, focus);
@@ -284,23 +279,15 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QPoint>("place");
         QTest::addColumn<QString>("field");
-        QTest::newRow("period label")
-            << "Label1"
-            << "Число периодов наращение" << QPoint(8, 16) << "PeriodQtyTxt";
-        QTest::newRow("rate label")
-            << "Label2"
-            << "Годовая процентная ставка (%)" << QPoint(8, 56) << "PercentRateTxt";
-        QTest::newRow("payment label") << "Label3"
-                                       << "Годовой взнос ренты" << QPoint(8, 96) << "YearRentTxt";
-        QTest::newRow("growth label")
-            << "Label4"
-            << "Темп роста за период (%)" << QPoint(8, 136) << "TempGrowTxt";
-        QTest::newRow("payments label") << "Label5"
-                                        << "Число платежей в год" << QPoint(8, 176) << "PaysQtyTxt";
-        QTest::newRow("graph step label") << "Label6"
-                                          << "Шаг графика" << QPoint(8, 216) << "GraphStepTxt";
-        QTest::newRow("result label") << "Label12"
-                                      << "Наращенная сумма" << QPoint(224, 6) << "SummaTxt";
+        // clang-format off
+        QTest::newRow("period label") << "Label1" << "Число периодов наращение" << QPoint(8, 16) << "PeriodQtyTxt";
+        QTest::newRow("rate label") << "Label2" << "Годовая процентная ставка (%)" << QPoint(8, 56) << "PercentRateTxt";
+        QTest::newRow("payment label") << "Label3" << "Годовой взнос ренты" << QPoint(8, 96) << "YearRentTxt";
+        QTest::newRow("growth label") << "Label4" << "Темп роста за период (%)" << QPoint(8, 136) << "TempGrowTxt";
+        QTest::newRow("payments label") << "Label5" << "Число платежей в год" << QPoint(8, 176) << "PaysQtyTxt";
+        QTest::newRow("graph step label") << "Label6" << "Шаг графика" << QPoint(8, 216) << "GraphStepTxt";
+        QTest::newRow("result label") << "Label12" << "Наращенная сумма" << QPoint(224, 6) << "SummaTxt";
+        // clang-format on
     }
     void labelsShowTheirWholeText() {
         QFETCH(QString, name);
@@ -410,27 +397,15 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("a comma after 12 empties the rate") << "PercentRateTxt"
-                                                           << "12,"
-                                                           << "";
-        QTest::newRow("digits and a point stay") << "PeriodQtyTxt"
-                                                 << "2.5"
-                                                 << "2.5";
-        QTest::newRow("typing goes on after emptying") << "YearRentTxt"
-                                                       << "10x5"
-                                                       << "5";
-        QTest::newRow("-2.5 stays in the growth field") << "TempGrowTxt"
-                                                        << "-2.5"
-                                                        << "-2.5";
-        QTest::newRow("2-5 stays in the growth field") << "TempGrowTxt"
-                                                       << "2-5"
-                                                       << "2-5";
-        QTest::newRow("a minus empties the payments field") << "PaysQtyTxt"
-                                                            << "1-"
-                                                            << "";
-        QTest::newRow("a space empties the graph step") << "GraphStepTxt"
-                                                        << "0 5"
-                                                        << "5";
+        // clang-format off
+        QTest::newRow("a comma after 12 empties the rate") << "PercentRateTxt" << "12," << "";
+        QTest::newRow("digits and a point stay") << "PeriodQtyTxt" << "2.5" << "2.5";
+        QTest::newRow("typing goes on after emptying") << "YearRentTxt" << "10x5" << "5";
+        QTest::newRow("-2.5 stays in the growth field") << "TempGrowTxt" << "-2.5" << "-2.5";
+        QTest::newRow("2-5 stays in the growth field") << "TempGrowTxt" << "2-5" << "2-5";
+        QTest::newRow("a minus empties the payments field") << "PaysQtyTxt" << "1-" << "";
+        QTest::newRow("a space empties the graph step") << "GraphStepTxt" << "0 5" << "5";
+        // clang-format on
     }
     void filterOnTyping() {
         QFETCH(QString, field);
@@ -446,24 +421,15 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("kept");
         const QString digits(100000, QChar('7'));
-        QTest::newRow("a leading space empties the field") << "PercentRateTxt"
-                                                           << " 12"
-                                                           << "";
-        QTest::newRow("a Cyrillic letter empties the field") << "YearRentTxt"
-                                                             << "100б"
-                                                             << "";
-        QTest::newRow("a comma empties the field") << "PeriodQtyTxt"
-                                                   << "2,5"
-                                                   << "";
-        QTest::newRow("a character beyond the BMP empties the field")
-            << "PaysQtyTxt" << QString("12") + QString::fromUcs4(U"\U0001F600") << "";
+        // clang-format off
+        QTest::newRow("a leading space empties the field") << "PercentRateTxt" << " 12" << "";
+        QTest::newRow("a Cyrillic letter empties the field") << "YearRentTxt" << "100б" << "";
+        QTest::newRow("a comma empties the field") << "PeriodQtyTxt" << "2,5" << "";
+        QTest::newRow("a character beyond the BMP empties the field") << "PaysQtyTxt" << QString("12") + QString::fromUcs4(U"\U0001F600") << "";
         QTest::newRow("100000 digits stay whole") << "GraphStepTxt" << digits << digits;
-        QTest::newRow("100000 digits and a letter empty the field")
-            << "GraphStepTxt" << digits + "x"
-            << "";
-        QTest::newRow("-2.5 stays in the growth field") << "TempGrowTxt"
-                                                        << "-2.5"
-                                                        << "-2.5";
+        QTest::newRow("100000 digits and a letter empty the field") << "GraphStepTxt" << digits + "x" << "";
+        QTest::newRow("-2.5 stays in the growth field") << "TempGrowTxt" << "-2.5" << "-2.5";
+        // clang-format on
     }
     void filterOnPaste() {
         QFETCH(QString, field);
@@ -482,17 +448,12 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<int>("changes");
-        QTest::newRow("a comma is emptied inside setText") << "PercentRateTxt"
-                                                           << "1,5"
-                                                           << "" << 2;
-        QTest::newRow("a lone surrogate is emptied")
-            << "PeriodQtyTxt" << QString("12") + QChar(0xD800) << "" << 2;
-        QTest::newRow("a line feed is emptied") << "YearRentTxt"
-                                                << "1\n2"
-                                                << "" << 2;
-        QTest::newRow("2-5 stays in the growth field") << "TempGrowTxt"
-                                                       << "2-5"
-                                                       << "2-5" << 1;
+        // clang-format off
+        QTest::newRow("a comma is emptied inside setText") << "PercentRateTxt" << "1,5" << "" << 2;
+        QTest::newRow("a lone surrogate is emptied") << "PeriodQtyTxt" << QString("12") + QChar(0xD800) << "" << 2;
+        QTest::newRow("a line feed is emptied") << "YearRentTxt" << "1\n2" << "" << 2;
+        QTest::newRow("2-5 stays in the growth field") << "TempGrowTxt" << "2-5" << "2-5" << 1;
+        // clang-format on
     }
     void programSetTextRunsTheFilter() {
         QFETCH(QString, field);
@@ -511,16 +472,13 @@ class TestFrmMain : public QObject {
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("kept");
         const int keypad = Qt::KeypadModifier;
-        QTest::newRow("keypad point in the period field")
-            << "PeriodQtyTxt" << int(Qt::Key_Period) << keypad << "1.5";
-        QTest::newRow("keypad comma of a Russian layout in the rate field")
-            << "PercentRateTxt" << int(Qt::Key_Comma) << keypad << "1.5";
-        QTest::newRow("keypad comma in the growth field")
-            << "TempGrowTxt" << int(Qt::Key_Comma) << keypad << "1.5";
-        QTest::newRow("the main keyboard's comma still empties the field")
-            << "YearRentTxt" << int(Qt::Key_Comma) << 0 << "5";
-        QTest::newRow("the main keyboard's point")
-            << "PaysQtyTxt" << int(Qt::Key_Period) << 0 << "1.5";
+        // clang-format off
+        QTest::newRow("keypad point in the period field") << "PeriodQtyTxt" << int(Qt::Key_Period) << keypad << "1.5";
+        QTest::newRow("keypad comma of a Russian layout in the rate field") << "PercentRateTxt" << int(Qt::Key_Comma) << keypad << "1.5";
+        QTest::newRow("keypad comma in the growth field") << "TempGrowTxt" << int(Qt::Key_Comma) << keypad << "1.5";
+        QTest::newRow("the main keyboard's comma still empties the field") << "YearRentTxt" << int(Qt::Key_Comma) << 0 << "5";
+        QTest::newRow("the main keyboard's point") << "PaysQtyTxt" << int(Qt::Key_Period) << 0 << "1.5";
+        // clang-format on
     }
     void keypadDecimalKeyTypesAPoint() {
         QFETCH(QString, field);
@@ -537,22 +495,12 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("modes");
         QTest::addColumn<int>("key");
         QTest::addColumn<QStringList>("visited");
-        QTest::newRow("graph mode visits every field, ending on the button")
-            << "G" << int(Qt::Key_Return)
-            << QStringList{"PercentRateTxt", "YearRentTxt",  "TempGrowTxt",
-                           "PaysQtyTxt",     "GraphStepTxt", "CountBtn"};
-        QTest::newRow("graph mode with the keypad's Enter")
-            << "G" << int(Qt::Key_Enter)
-            << QStringList{"PercentRateTxt", "YearRentTxt",  "TempGrowTxt",
-                           "PaysQtyTxt",     "GraphStepTxt", "CountBtn"};
-        QTest::newRow("calculation mode skips the graph step")
-            << "I" << int(Qt::Key_Return)
-            << QStringList{"PercentRateTxt", "YearRentTxt", "TempGrowTxt", "PaysQtyTxt",
-                           "CountBtn"};
-        QTest::newRow("no mode stops at the payments field")
-            << "" << int(Qt::Key_Return)
-            << QStringList{"PercentRateTxt", "YearRentTxt", "TempGrowTxt",
-                           "PaysQtyTxt",     "PaysQtyTxt",  "PaysQtyTxt"};
+        // clang-format off
+        QTest::newRow("graph mode visits every field, ending on the button") << "G" << int(Qt::Key_Return) << QStringList{"PercentRateTxt", "YearRentTxt",  "TempGrowTxt", "PaysQtyTxt",     "GraphStepTxt", "CountBtn"};
+        QTest::newRow("graph mode with the keypad's Enter") << "G" << int(Qt::Key_Enter) << QStringList{"PercentRateTxt", "YearRentTxt",  "TempGrowTxt", "PaysQtyTxt",     "GraphStepTxt", "CountBtn"};
+        QTest::newRow("calculation mode skips the graph step") << "I" << int(Qt::Key_Return) << QStringList{"PercentRateTxt", "YearRentTxt", "TempGrowTxt", "PaysQtyTxt", "CountBtn"};
+        QTest::newRow("no mode stops at the payments field") << "" << int(Qt::Key_Return) << QStringList{"PercentRateTxt", "YearRentTxt", "TempGrowTxt", "PaysQtyTxt",     "PaysQtyTxt",  "PaysQtyTxt"};
+        // clang-format on
     }
     void enterMovesTheFocus() {
         QFETCH(QString, modes);
@@ -600,12 +548,11 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("the worked example")
-            << "C" << QStringList{"2", "10", "1000", "5", "1"} << "2150";
-        QTest::newRow("three years under a point locale")
-            << "C" << QStringList{"3", "10", "1000", "5", "1"} << "3467.5";
-        QTest::newRow("three years under the Russian locale")
-            << "ru_RU" << QStringList{"3", "10", "1000", "5", "1"} << "3467,5";
+        // clang-format off
+        QTest::newRow("the worked example") << "C" << QStringList{"2", "10", "1000", "5", "1"} << "2150";
+        QTest::newRow("three years under a point locale") << "C" << QStringList{"3", "10", "1000", "5", "1"} << "3467.5";
+        QTest::newRow("three years under the Russian locale") << "ru_RU" << QStringList{"3", "10", "1000", "5", "1"} << "3467,5";
+        // clang-format on
     }
     void fullCalculationTypedKeyByKey() {
         QFETCH(QString, locale);
@@ -631,24 +578,11 @@ class TestFrmMain : public QObject {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
-        QTest::newRow("empty fields in graph mode give one warning, a line per field")
-            << 'G' << QStringList(6) << "Ошибка при задании параметров"
-            << "Неверно задано Количество периодов наращения\n"
-               "Неверно задана Годовая процентная ставка\n"
-               "Неверно задан Годовой взнос ренты\n"
-               "Неверно задан Темп роста за период\n"
-               "Неверно задано Число платежей в год\n"
-               "Неверно задан Шаг графика\n"
-            << int(QMessageBox::Warning);
-        QTest::newRow("a zero growth rate in calculation mode")
-            << 'I' << QStringList{"2", "10", "1000", "0", "1", ""}
-            << "Ошибка при задании параметров"
-            << "Неверно задан Темп роста за период\n"
-            << int(QMessageBox::Warning);
-        QTest::newRow("a rate beyond the single range reports an overflow without an icon")
-            << 'I' << QStringList{"2", "1" + QString(44, '0'), "1000", "5", "1", ""}
-            << "Переполнение"
-            << "Ошибка при вычислении!" << int(QMessageBox::NoIcon);
+        // clang-format off
+        QTest::newRow("empty fields in graph mode give one warning, a line per field") << 'G' << QStringList(6) << "Ошибка при задании параметров" << "Неверно задано Количество периодов наращения\n" "Неверно задана Годовая процентная ставка\n" "Неверно задан Годовой взнос ренты\n" "Неверно задан Темп роста за период\n" "Неверно задано Число платежей в год\n" "Неверно задан Шаг графика\n" << int(QMessageBox::Warning);
+        QTest::newRow("a zero growth rate in calculation mode") << 'I' << QStringList{"2", "10", "1000", "0", "1", ""} << "Ошибка при задании параметров" << "Неверно задан Темп роста за период\n" << int(QMessageBox::Warning);
+        QTest::newRow("a rate beyond the single range reports an overflow without an icon") << 'I' << QStringList{"2", "1" + QString(44, '0'), "1000", "5", "1", ""} << "Переполнение" << "Ошибка при вычислении!" << int(QMessageBox::NoIcon);
+        // clang-format on
     }
     void messageBoxes() {
         QFETCH(char, mode);

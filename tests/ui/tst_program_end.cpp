@@ -6,14 +6,14 @@
 class TestProgramEnd : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void programEnds_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("output");
-        QTest::newRow("exit command ends at once") << "exit"
-                                                   << "started";
-        QTest::newRow("closing the window ends the event loop") << "close"
-                                                                << "started loop ended";
+        // clang-format off
+        QTest::newRow("exit command ends at once") << "exit" << "started";
+        QTest::newRow("closing the window ends the event loop") << "close" << "started loop ended";
+        // clang-format on
     }
     void programEnds() {
         QFETCH(QString, how);

@@ -1,4 +1,4 @@
-#include "ui/frm_main_logic.h"
+#include "window/frm_main_logic.h"
 
 namespace {
 

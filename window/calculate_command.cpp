@@ -1,11 +1,11 @@
-#include "ui/calculate_command.h"
+#include "window/calculate_command.h"
 
 #include "core/check_params.h"
 #include "core/count_index.h"
 #include "core/messages.h"
 #include "core/number_to_text.h"
 #include "core/text_to_number.h"
-#include "ui/message_box_reporter.h"
+#include "window/message_box_reporter.h"
 
 #include <cmath>
 #include <utility>

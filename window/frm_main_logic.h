@@ -2,8 +2,8 @@
 
 #include "core/calc_state.h"
 #include "graph/drawing_surface.h"
-#include "ui/calculate_command.h"
-#include "ui/toolkit.h"
+#include "window/calculate_command.h"
+#include "window/toolkit.h"
 
 #include <string_view>
 
@@ -30,7 +30,7 @@ struct MainControls {
 // The window's notification handlers, on the toolkit interface only: the load, the menu
 // commands, the input fields' change filter and Enter navigation, and the OK button.
 class FrmMainLogic {
-  public:
+public:
     FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command);
 
     void formLoaded();
@@ -47,7 +47,7 @@ class FrmMainLogic {
 
     void ClearParams();
 
-  private:
+private:
     toolkit::TextField& field(InputField which);
 
     CalcState& m_state;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/calc_state.h"
-#include "ui/graph_output.h"
-#include "ui/toolkit.h"
+#include "window/graph_output.h"
+#include "window/toolkit.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ struct CalcFields {
 // What the OK button runs: validates the six texts, stores them as numbers in the state and
 // hands over to the output of the current mode. Plain C++ on the toolkit interface.
 class CalculateCommand {
-  public:
+public:
     CalculateCommand(CalcState& state, CalcFields fields, toolkit::MessageBoxes& boxes,
                      GraphOutput& graph, std::string decimalSeparator);
 
@@ -29,7 +29,7 @@ class CalculateCommand {
     // Calculation mode's output: one evaluation of the formula, shown in SummaTxt.
     void ShowIndex();
 
-  private:
+private:
     // Converts the texts into the state; false when a rate overflowed (already reported).
     bool storeValues();
 

@@ -45,7 +45,7 @@ struct Mismatch {
 };
 
 class RangeCheck {
-  public:
+public:
     RangeCheck(std::uint32_t first, std::uint32_t count) : m_first(first), m_count(count) {}
 
     void run() {
@@ -60,7 +60,7 @@ class RangeCheck {
     std::uint64_t mismatches() const { return m_mismatches; }
     const Mismatch& first() const { return m_firstMismatch; }
 
-  private:
+private:
     static constexpr std::uint32_t kBlock = 1u << 16;
 
     void work() {
@@ -109,7 +109,7 @@ class RangeCheck {
 
 class NumberToTextExhaustiveTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void everyBitPattern_data();
     void everyBitPattern();
 };
@@ -157,4 +157,4 @@ void NumberToTextExhaustiveTest::everyBitPattern() {
 }
 
 QTEST_GUILESS_MAIN(NumberToTextExhaustiveTest)
-#include "number_to_text_exhaustive_test.moc"
+#include "tst_number_to_text_exhaustive.moc"

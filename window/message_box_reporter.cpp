@@ -1,4 +1,4 @@
-#include "ui/message_box_reporter.h"
+#include "window/message_box_reporter.h"
 
 #include "core/messages.h"
 

@@ -61,7 +61,7 @@ Q_DECLARE_METATYPE(std::string)
 class TestFrmMainLogic : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void loadClearsTheSurfaceAndShowsOnlyTheMenuBar() {
         Window w;
         w.log.clear();
@@ -82,13 +82,12 @@ class TestFrmMainLogic : public QObject {
                                  "GraphStepTxt.setEnabled(true)",
                                  R"(ParamFrame.setCaption("Параметры построения графика"))",
                                  "GraphicPicBx.setVisible(true)"};
-        QTest::newRow("calculation mode with the mark clears the six fields first")
-            << 'I' << true << joined(kClearAll, countIndex);
-        QTest::newRow("calculation mode without the mark keeps the fields")
-            << 'I' << false << countIndex;
-        QTest::newRow("graph mode with the mark clears the six fields first")
-            << 'G' << true << joined(kClearAll, drawGraph);
+        // clang-format off
+        QTest::newRow("calculation mode with the mark clears the six fields first") << 'I' << true << joined(kClearAll, countIndex);
+        QTest::newRow("calculation mode without the mark keeps the fields") << 'I' << false << countIndex;
+        QTest::newRow("graph mode with the mark clears the six fields first") << 'G' << true << joined(kClearAll, drawGraph);
         QTest::newRow("graph mode without the mark keeps the fields") << 'G' << false << drawGraph;
+        // clang-format on
     }
     void modeStepsRunInOrder() {
         QFETCH(char, mode);
@@ -154,41 +153,24 @@ class TestFrmMainLogic : public QObject {
         QTest::addColumn<std::string>("kept");
         const auto rate = InputField::PercentRate;
         const auto grow = InputField::TempGrow;
-        QTest::newRow("digits and points stay")
-            << rate << std::string("1.2.3") << std::string("1.2.3");
-        QTest::newRow("a comma after 12 empties the field")
-            << rate << std::string("12,") << std::string();
-        QTest::newRow("a leading space empties the field")
-            << rate << std::string(" 12") << std::string();
-        QTest::newRow("a Latin letter empties the field")
-            << InputField::PeriodQty << std::string("1e5") << std::string();
-        QTest::newRow("a Cyrillic letter empties the field")
-            << InputField::YearRent << std::string("100б") << std::string();
-        QTest::newRow("a character beyond the BMP empties the field")
-            << InputField::PaysQty << std::string("12\xF0\x9F\x98\x80") << std::string();
-        QTest::newRow("a tab empties the field")
-            << InputField::GraphStep << std::string("1\t2") << std::string();
-        QTest::newRow("a NUL character empties the field") << InputField::GraphStep
-                                                           << std::string("1\0"
-                                                                          "2",
-                                                                          3)
-                                                           << std::string();
-        QTest::newRow("a plus sign empties the field")
-            << grow << std::string("+2") << std::string();
-        QTest::newRow("minus in the growth field stays")
-            << grow << std::string("-2.5") << std::string("-2.5");
-        QTest::newRow("embedded minus in the growth field stays")
-            << grow << std::string("2-5") << std::string("2-5");
-        QTest::newRow("minus in the period field empties it")
-            << InputField::PeriodQty << std::string("-2.5") << std::string();
-        QTest::newRow("minus in the graph step empties it")
-            << InputField::GraphStep << std::string("-1") << std::string();
-        QTest::newRow("100000 digits stay")
-            << rate << std::string(100000, '7') << std::string(100000, '7');
-        QTest::newRow("a letter after 100000 digits empties the field")
-            << rate << std::string(100000, '7') + "x" << std::string();
-        QTest::newRow("a letter just past 32767 characters empties the field")
-            << rate << std::string(32767, '1') + "," << std::string();
+        // clang-format off
+        QTest::newRow("digits and points stay") << rate << std::string("1.2.3") << std::string("1.2.3");
+        QTest::newRow("a comma after 12 empties the field") << rate << std::string("12,") << std::string();
+        QTest::newRow("a leading space empties the field") << rate << std::string(" 12") << std::string();
+        QTest::newRow("a Latin letter empties the field") << InputField::PeriodQty << std::string("1e5") << std::string();
+        QTest::newRow("a Cyrillic letter empties the field") << InputField::YearRent << std::string("100б") << std::string();
+        QTest::newRow("a character beyond the BMP empties the field") << InputField::PaysQty << std::string("12\xF0\x9F\x98\x80") << std::string();
+        QTest::newRow("a tab empties the field") << InputField::GraphStep << std::string("1\t2") << std::string();
+        QTest::newRow("a NUL character empties the field") << InputField::GraphStep << std::string("1\0" "2", 3) << std::string();
+        QTest::newRow("a plus sign empties the field") << grow << std::string("+2") << std::string();
+        QTest::newRow("minus in the growth field stays") << grow << std::string("-2.5") << std::string("-2.5");
+        QTest::newRow("embedded minus in the growth field stays") << grow << std::string("2-5") << std::string("2-5");
+        QTest::newRow("minus in the period field empties it") << InputField::PeriodQty << std::string("-2.5") << std::string();
+        QTest::newRow("minus in the graph step empties it") << InputField::GraphStep << std::string("-1") << std::string();
+        QTest::newRow("100000 digits stay") << rate << std::string(100000, '7') << std::string(100000, '7');
+        QTest::newRow("a letter after 100000 digits empties the field") << rate << std::string(100000, '7') + "x" << std::string();
+        QTest::newRow("a letter just past 32767 characters empties the field") << rate << std::string(32767, '1') + "," << std::string();
+        // clang-format on
     }
     void filter() {
         QFETCH(InputField, field);
@@ -217,23 +199,19 @@ class TestFrmMainLogic : public QObject {
         for (const QString mode : {"", "I", "G"}) {
             const QString m = mode.isEmpty() ? "no mode" : mode == "I" ? "calculation" : "graph";
             const auto row = [&](const char* what) { return (m + ": " + what).toUtf8(); };
-            QTest::newRow(row("period count to rate").constData())
-                << mode << InputField::PeriodQty << Calls{"PercentRateTxt.setFocus()"};
-            QTest::newRow(row("rate to payment").constData())
-                << mode << InputField::PercentRate << Calls{"YearRentTxt.setFocus()"};
-            QTest::newRow(row("payment to growth").constData())
-                << mode << InputField::YearRent << Calls{"TempGrowTxt.setFocus()"};
-            QTest::newRow(row("growth to payments a year").constData())
-                << mode << InputField::TempGrow << Calls{"PaysQtyTxt.setFocus()"};
-            QTest::newRow(row("graph step to button").constData())
-                << mode << InputField::GraphStep << Calls{"CountBtn.setFocus()"};
+            // clang-format off
+            QTest::newRow(row("period count to rate").constData()) << mode << InputField::PeriodQty << Calls{"PercentRateTxt.setFocus()"};
+            QTest::newRow(row("rate to payment").constData()) << mode << InputField::PercentRate << Calls{"YearRentTxt.setFocus()"};
+            QTest::newRow(row("payment to growth").constData()) << mode << InputField::YearRent << Calls{"TempGrowTxt.setFocus()"};
+            QTest::newRow(row("growth to payments a year").constData()) << mode << InputField::TempGrow << Calls{"PaysQtyTxt.setFocus()"};
+            QTest::newRow(row("graph step to button").constData()) << mode << InputField::GraphStep << Calls{"CountBtn.setFocus()"};
+            // clang-format on
         }
-        QTest::newRow("no mode: payments a year keeps the focus")
-            << QString() << InputField::PaysQty << none;
-        QTest::newRow("calculation: payments a year to button")
-            << QString("I") << InputField::PaysQty << Calls{"CountBtn.setFocus()"};
-        QTest::newRow("graph: payments a year to graph step")
-            << QString("G") << InputField::PaysQty << Calls{"GraphStepTxt.setFocus()"};
+        // clang-format off
+        QTest::newRow("no mode: payments a year keeps the focus") << QString() << InputField::PaysQty << none;
+        QTest::newRow("calculation: payments a year to button") << QString("I") << InputField::PaysQty << Calls{"CountBtn.setFocus()"};
+        QTest::newRow("graph: payments a year to graph step") << QString("G") << InputField::PaysQty << Calls{"GraphStepTxt.setFocus()"};
+        // clang-format on
     }
     void enterNavigation() {
         QFETCH(QString, mode);
@@ -253,21 +231,12 @@ class TestFrmMainLogic : public QObject {
         QTest::addColumn<std::vector<std::string>>("texts");
         QTest::addColumn<Calls>("calls");
         const std::vector<std::string> good = {"2", "10", "1000", "5", "1", ""};
-        QTest::newRow("calculation mode shows 2150")
-            << "I" << good << Calls{R"(SummaTxt.setText("2150"))"};
-        QTest::newRow("graph mode hands over to the graph")
-            << "G" << std::vector<std::string>{"2", "10", "1000", "5", "1", "0.5"}
-            << Calls{"DrawGraph()"};
+        // clang-format off
+        QTest::newRow("calculation mode shows 2150") << "I" << good << Calls{R"(SummaTxt.setText("2150"))"};
+        QTest::newRow("graph mode hands over to the graph") << "G" << std::vector<std::string>{"2", "10", "1000", "5", "1", "0.5"} << Calls{"DrawGraph()"};
         QTest::newRow("no mode shows nothing") << "" << good << Calls{};
-        QTest::newRow("empty fields give one warning and the focus to the first field")
-            << "I" << std::vector<std::string>(6)
-            << Calls{"MsgBox(\"Неверно задано Количество периодов наращения\r\n"
-                     "Неверно задана Годовая процентная ставка\r\n"
-                     "Неверно задан Годовой взнос ренты\r\n"
-                     "Неверно задан Темп роста за период\r\n"
-                     "Неверно задано Число платежей в год\r\n\", "
-                     "\"Ошибка при задании параметров\", warning)",
-                     "PeriodQtyTxt.setFocus()"};
+        QTest::newRow("empty fields give one warning and the focus to the first field") << "I" << std::vector<std::string>(6) << Calls{"MsgBox(\"Неверно задано Количество периодов наращения\r\n" "Неверно задана Годовая процентная ставка\r\n" "Неверно задан Годовой взнос ренты\r\n" "Неверно задан Темп роста за период\r\n" "Неверно задано Число платежей в год\r\n\", " "\"Ошибка при задании параметров\", warning)", "PeriodQtyTxt.setFocus()"};
+        // clang-format on
     }
     void buttonRunsTheCalculation() {
         QFETCH(QString, mode);

@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/russian_translation.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
