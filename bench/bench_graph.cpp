@@ -1,42 +1,141 @@
-// Graph mode's cost: one evaluation of the formula, DrawGraph on the window's surface for grids
-// of 1e3 to 1.7e7 points, and beside it the plain way (every evaluation the algorithm names,
-// every primitive drawn). Run with QT_QPA_PLATFORM=offscreen; peak memory is the process's
-// maximum resident size, so run one size per process to compare sizes.
+// Graph mode's cost against the arithmetic it cannot avoid. The yardstick is the formula alone,
+// once per grid value, with no fault checks and no drawing: BM_floor3 with its three powers as
+// written, BM_floor2 with the part that depends only on the parameters computed once, which
+// leaves two powers per grid value. Beside it, DrawGraph on the window's surface, on 1 and 2
+// threads. Sizes are grid values; -1 is the s = 1 grid (the counter stalls at 16777216) and -2
+// the longest grid (n = 100000000, s = 1.0000001: 25165824 values before the counter stalls).
+// Every input is one the user can type and the validation accepts.
+//
+// Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
+// so far, so compare sizes one per process (bench/peak-memory does that).
 #include "core/count_index.h"
 #include "graph/draw_graph.h"
-#include "tests/graph/reference_graph.h"
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <fstream>
+#include <string>
 
 namespace {
 
-CalcState rising(double n, double step) {
+struct Params {
+    float n, i, R, q, p, s;
+};
+
+// The rates as the calculate command stores them from the typed percentages.
+float rate(double percent) {
+    return float(percent / 100);
+}
+float growth(double percent) {
+    return float(percent / 100 + 1);
+}
+
+// n = 100, rate 10 %, payment 1000, growth 5 %, one payment a year, and a step that gives
+// about `values` grid values; the two stalled grids with rates small enough that nothing
+// overflows (rate 0.00001 %, growth 0.00002 %, payment 1).
+Params paramsFor(std::int64_t values) {
+    if (values == -1)
+        return {1e8f, rate(0.00001), 1.0f, growth(0.00002), 1.0f, 1.0f};
+    if (values == -2)
+        return {1e8f, rate(0.00001), 1.0f, growth(0.00002), 1.0f, 1.0000001f};
+    return {100.0f, rate(10), 1000.0f, growth(5), 1.0f, float(100.0 / double(values))};
+}
+
+CalcState stateFor(std::int64_t values) {
+    const Params in = paramsFor(values);
     CalcState st;
-    st.mPeriodQty = float(n);
-    st.mPercentRate = 0.1f;
-    st.mYearRent = 1000.0f;
-    st.mTempGrow = 1.05f;
-    st.mPaysQty = 1.0f;
-    st.mGraphStep = float(step);
+    st.mMode = "G";
+    st.mPeriodQty = in.n;
+    st.mPercentRate = in.i;
+    st.mYearRent = in.R;
+    st.mTempGrow = in.q;
+    st.mPaysQty = in.p;
+    st.mGraphStep = in.s;
     return st;
 }
 
-// n = 1e8, s = 1: the counter stalls at 16777216, about 1.7e7 points.
-CalcState worstCase() {
-    CalcState st = rising(1e8, 1);
-    st.mPercentRate = 1e-7f; // small enough that nothing overflows
-    st.mTempGrow = 1.0f;
-    st.mYearRent = 1.0f;
-    return st;
+// The grid as the graph builds it: 0, then k + s while k <= n, until the counter stalls.
+bool nextGridValue(float& k, float s, float n) {
+    const float after = k + s;
+    if (after == k || !std::isfinite(after) || !(after <= n))
+        return false;
+    k = after;
+    return true;
 }
 
-CalcState forPoints(std::int64_t points) {
-    return points < 0 ? worstCase() : rising(100, 100.0 / double(points));
+std::uint64_t gridSize(const Params& in) {
+    std::uint64_t count = 1;
+    for (float k = 0.0f; nextGridValue(k, in.s, in.n);)
+        ++count;
+    return count;
+}
+
+// The stretch of the grid one of `threads` threads takes: its first value and its length.
+struct Stretch {
+    float start = 0.0f;
+    std::uint64_t count = 0;
+};
+
+Stretch stretchFor(const Params& in, int thread, int threads) {
+    const std::uint64_t total = gridSize(in);
+    const std::uint64_t first = total * std::uint64_t(thread) / std::uint64_t(threads);
+    const std::uint64_t last = total * std::uint64_t(thread + 1) / std::uint64_t(threads);
+    float k = 0.0f;
+    for (std::uint64_t j = 0; j < first; ++j)
+        nextGridValue(k, in.s, in.n);
+    return {k, last - first};
+}
+
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// The formula as written, three powers a value.
+void BM_floor3(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const Stretch part = stretchFor(in, state.thread_index(), state.threads());
+    const double i = in.i, R = in.R, q = in.q, p = in.p;
+    for (auto _ : state) {
+        float k = part.start;
+        for (std::uint64_t j = 0; j < part.count; ++j) {
+            const double n = k;
+            const double S =
+                (std::pow(q, n * p) - std::pow(1 + i, n)) / (q - std::pow(1 + i, 1 / p)) * R;
+            benchmark::DoNotOptimize(float(S));
+            k = k + in.s;
+        }
+    }
+    state.counters["values"] =
+        benchmark::Counter(double(gridSize(in)), benchmark::Counter::kAvgThreads);
+}
+
+// The same with what depends only on the parameters computed once: two powers a value.
+void BM_floor2(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const Stretch part = stretchFor(in, state.thread_index(), state.threads());
+    const double i = in.i, R = in.R, q = in.q, p = in.p;
+    const double b = 1 + i;
+    const double D = q - std::pow(b, 1 / p);
+    for (auto _ : state) {
+        float k = part.start;
+        for (std::uint64_t j = 0; j < part.count; ++j) {
+            const double n = k;
+            const double S = (std::pow(q, n * p) - std::pow(b, n)) / D * R;
+            benchmark::DoNotOptimize(float(S));
+            k = k + in.s;
+        }
+    }
+    state.counters["values"] =
+        benchmark::Counter(double(gridSize(in)), benchmark::Counter::kAvgThreads);
 }
 
 struct NoReporter : OverflowReporter {
@@ -44,17 +143,24 @@ struct NoReporter : OverflowReporter {
 };
 
 QtDrawingSurface& surface() {
-    static QtDrawingSurface s; // 6495 x 5895 twips
+    static QtDrawingSurface s; // the window's surface, 6495 x 5895 twips
     s.resize(433, 393);
     return s;
 }
 
-void reportMemory(benchmark::State& state) {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;
+void BM_DrawGraph(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    const unsigned threads = unsigned(state.range(1));
+    NoReporter boxes;
+    GraphResult r;
+    for (auto _ : state)
+        r = DrawGraph(st, surface(), boxes, nullptr, threads);
+    benchmark::DoNotOptimize(r);
+    state.counters["values"] = double(gridSize(paramsFor(state.range(0))));
+    state.counters["peak_MiB"] = peakMiB();
 }
 
+// One evaluation through the program's function, fault checks included.
 void BM_countIndex(benchmark::State& state) {
     float k = 0.0f;
     for (auto _ : state) {
@@ -64,58 +170,18 @@ void BM_countIndex(benchmark::State& state) {
             k = 0.0f;
     }
 }
+
 BENCHMARK(BM_countIndex);
-
-// The yardstick for DrawGraph: grid size times one evaluation, on one core.
-void BM_evaluationsOnly(benchmark::State& state) {
-    const CalcState st = forPoints(state.range(0));
-    std::int64_t points = 0;
-    for (auto _ : state) {
-        points = 0;
-        float k = 0.0f;
-        for (;;) {
-            benchmark::DoNotOptimize(
-                countIndex(k, st.mPercentRate, st.mYearRent, st.mTempGrow, st.mPaysQty));
-            ++points;
-            const float next = k + st.mGraphStep;
-            if (next == k || !(next <= st.mPeriodQty))
-                break;
-            k = next;
-        }
-    }
-    state.counters["points"] = double(points);
-}
-
-void BM_DrawGraph(benchmark::State& state) {
-    const CalcState st = forPoints(state.range(0));
-    const unsigned threads = unsigned(state.range(1));
-    NoReporter boxes;
-    GraphResult r;
-    for (auto _ : state)
-        r = DrawGraph(st, surface(), boxes, nullptr, threads);
-    benchmark::DoNotOptimize(r);
-    reportMemory(state);
-}
-
-void BM_plainWay(benchmark::State& state) {
-    const CalcState st = forPoints(state.range(0));
-    NoReporter boxes;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(referenceDrawGraph(st, surface(), boxes));
-    reportMemory(state);
-}
-
-// -1 stands for the worst case.
-BENCHMARK(BM_evaluationsOnly)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Arg(-1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_floor3)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_floor2)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_floor2)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Threads(2)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_DrawGraph)
-    ->ArgsProduct({{1000, 100000, 1000000, -1}, {1, 2}})
+    ->ArgsProduct({{1000, 100000, 1000000, -1, -2}, {1, 2}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_plainWay)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
