@@ -70,6 +70,11 @@ void TestCountIndex::evaluates_data() {
     // clang-format off
     QTest::newRow("growth of minus 100 percent is no fault") << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << 1100.0f << none << 0;
     QTest::newRow("growth of minus 100 percent and no periods, zero to the zero is one") << 0.0f << rate(10) << 1000.0f << growth(-100) << 1.0f << -0.0f << none << 0;
+    // clang-format on
+    // zero to the power 1.5 is zero, no fault: (0 - 1.1^1.5) / (0 - 1.1) * 1000 = 1000 * sqrt(1.1),
+    // shown as 1048.809
+    // clang-format off
+    QTest::newRow("growth of minus 100 percent with a fractional power is computed") << 1.5f << rate(10) << 1000.0f << growth(-100) << 1.0f << static_cast<float>(1000 * std::sqrt(1 + double(rate(10)))) << none << 0;
     QTest::newRow("no payments a year divides by zero silently") << 2.0f << rate(10) << 1000.0f << growth(5) << 0.0f << 0.0f << FaultClass::DivisionByZero << 0;
     // clang-format on
     // a period count typed with 39 digits is stored as an infinity: q^inf - (1+i)^inf
