@@ -99,6 +99,45 @@ private slots:
         }
     }
 
+    // A segment whose ends lie 1e17 pixels out on a line that misses the origin is cut where
+    // that line crosses the margins. The products in the line's equation are then near 1e34,
+    // and rounding them to double would move the cut points by pixels; here the crossings are
+    // found from the whole-pixel ends in long double (a 64-bit significand), good to a hundredth
+    // of a pixel, and no crossing lies near a half pixel.
+    void farEndsAreCutOnTheirLine_data() {
+        QTest::addColumn<PointF>("from");
+        QTest::addColumn<PointF>("to");
+        // clang-format off
+        QTest::newRow("far left below, far right above") << PointF{-2.11415986e17f, -8.28141507e16f} << PointF{2.70802498e17f, 1.06076553e17f};
+        QTest::newRow("the same line drawn from the right") << PointF{2.70802498e17f, 1.06076553e17f} << PointF{-2.11415986e17f, -8.28141507e16f};
+        // clang-format on
+    }
+    void farEndsAreCutOnTheirLine() {
+        QFETCH(PointF, from);
+        QFETCH(PointF, to);
+        const PixelMapping mapping(0.0f, 10.0f, 10.0f, 0.0f, DeviceGeometry{11, 11, 1.0});
+        const auto a = mapping.pixel(from);
+        const auto b = mapping.pixel(to);
+        QVERIFY(a && b);
+        // the pixel row where the line through a and b meets the pixel column x
+        const auto rowAt = [&](double x) {
+            const long double ax = a->x, ay = a->y;
+            const long double dx = b->x - ax, dy = b->y - ay;
+            return static_cast<double>(std::nearbyint(ay + (x - ax) * dy / dx));
+        };
+        // not through the origin: the line crosses column 0 well away from row 0
+        QVERIFY(std::fabs(rowAt(0.0)) > 10.0);
+        const double m = PixelMapping::reach(1.0) + PixelMapping::kSegmentMargin;
+        const double fromX = a->x < b->x ? -m : 10.0 + m;
+        const double toX = a->x < b->x ? 10.0 + m : -m;
+        const auto segment = mapping.segment(from, to, 1.0);
+        QVERIFY(segment);
+        QCOMPARE(segment->from.x, fromX);
+        QCOMPARE(segment->from.y, rowAt(fromX));
+        QCOMPARE(segment->to.x, toX);
+        QCOMPARE(segment->to.y, rowAt(toX));
+    }
+
     void pixelRatioWidensPens() {
         const PixelMapping mapping(0.0f, 1.0f, 1.0f, 0.0f, DeviceGeometry{866, 786, 2.0});
         QCOMPARE(mapping.deviceWidth(1), 2.0);
