@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "core/number_to_text.h"
-#include "graph/draw_graph.h"
+#include "graph/graph_drawing.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

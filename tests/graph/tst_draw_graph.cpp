@@ -1,6 +1,7 @@
 #include "core/count_index.h"
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
+#include "graph/grid_scan.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"

@@ -1,0 +1,338 @@
+#include "graph/grid_scan.h"
+
+#include "core/count_index.h"
+#include "graph/period_grid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// Grid values per stretch of work; a stretch's start is found by the same additions in advance.
+constexpr std::uint64_t kStretch = 65536;
+constexpr std::uint64_t kStopCheck = 4096;
+
+CountResult evaluate(const CalcState& p, float k) {
+    return countIndex(k, p.mPercentRate, p.mYearRent, p.mTempGrow, p.mPaysQty);
+}
+
+// The running extremes of a stretch of the grid, with the scan's strict comparisons: among
+// equal values the first found stays; a not-a-number never becomes the minimum and always
+// becomes the maximum, after which nothing replaces it.
+struct Extremes {
+    bool anyMin = false;
+    float minValue = 0.0f;
+    float minK = 0.0f;
+    bool anyMax = false;
+    float maxValue = 0.0f;
+    float maxK = 0.0f;
+    bool anyNaN = false;
+    float lastNaN = 0.0f;
+    float lastNaNK = 0.0f;
+
+    void see(float k, float y) {
+        if (std::isnan(y)) {
+            anyNaN = true;
+            lastNaN = y;
+            lastNaNK = k;
+            return;
+        }
+        if (!anyMin || minValue > y) {
+            minValue = y;
+            minK = k;
+            anyMin = true;
+        }
+        if (!anyMax || maxValue < y) {
+            maxValue = y;
+            maxK = k;
+            anyMax = true;
+        }
+    }
+};
+
+// What the scan of one stretch of the grid found.
+struct Stretch {
+    Extremes extremes;
+    bool overflow = false;
+    bool stopped = false;
+    PointF first;
+    PointF last;
+    std::uint64_t count = 0;
+    std::vector<float> values; // every value, when the curve is not kept per column
+    ReducedStretch curve;      // when it is
+};
+
+struct StretchJob {
+    float start = 0.0f;
+    std::uint64_t count = 0; // 0: up to the end of the grid
+};
+
+// What the scans of all stretches share.
+struct ScanSetup {
+    const CalcState& params;
+    PeriodGrid grid;
+    const PixelColumns* columns; // null when the curve is not kept per column
+    double lowerBound;           // of the top value, known before the scan: f(n)
+    bool keepValues;
+    GraphProgress* progress;
+    std::uint64_t estimate; // grid values, for the progress shown before the end is known
+    const std::atomic<bool>& stop;
+};
+
+// Evaluates one stretch of the grid.
+void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
+    const float s = setup.grid.s;
+    std::optional<ColumnAccumulator> curve;
+    if (setup.columns)
+        curve.emplace(*setup.columns, setup.lowerBound);
+    if (setup.keepValues && job.count > 0)
+        out.values.reserve(job.count);
+    float k = job.start;
+    float lastY = 0.0f;
+    std::uint64_t j = 0;
+    for (;; ++j) {
+        if (j > 0) {
+            if (job.count == 0) {
+                const auto next = setup.grid.next(k);
+                if (!next)
+                    break;
+                k = *next;
+            } else {
+                if (j == job.count)
+                    break;
+                k = k + s;
+            }
+        }
+        const CountResult r = evaluate(setup.params, k);
+        const float y = r.value;
+        lastY = y;
+        out.overflow |= r.fault == FaultClass::Overflow;
+        out.extremes.see(k, y);
+        if (setup.keepValues)
+            out.values.push_back(y);
+        if (curve)
+            curve->take(k, y);
+        if (j == 0)
+            out.first = {k, y};
+        if (setup.progress && j % kStopCheck == kStopCheck - 1) {
+            if (job.count == 0)
+                setup.progress->advanced(j + 1, std::max(setup.estimate, j + 1));
+            if (setup.stop.load(std::memory_order_relaxed) || setup.progress->stopRequested()) {
+                out.stopped = true;
+                return;
+            }
+        }
+    }
+    out.count = j;
+    if (curve)
+        out.curve = curve->finish();
+    out.last = {k, lastY};
+}
+
+// Hands out the grid's stretches in order, each one's start found by the same additions the
+// scan makes. The threads take turns at it, so these serial additions overlap the evaluations.
+class StretchPlanner {
+public:
+    explicit StretchPlanner(const PeriodGrid& grid) : m_grid(grid), m_done(grid.isEmpty()) {}
+
+    // The next stretch and the place for its results; false when the grid is done.
+    bool take(StretchJob& job, Stretch*& out) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_done)
+            return false;
+        job = {m_k, 0};
+        float k = m_k;
+        std::uint64_t count = 1;
+        bool more = true;
+        for (; count < kStretch; ++count) {
+            const auto next = m_grid.next(k);
+            if (!next) {
+                more = false;
+                break;
+            }
+            k = *next;
+        }
+        if (more) {
+            const auto next = m_grid.next(k);
+            more = bool(next);
+            k = next.value_or(k);
+        }
+        job.count = count;
+        m_planned += count;
+        m_k = k;
+        m_done = !more;
+        out = &m_stretches.emplace_back();
+        return true;
+    }
+    // Grid values handed out so far, and whether that is all of them.
+    std::uint64_t planned(bool& all) const {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        all = m_done;
+        return m_planned;
+    }
+    std::deque<Stretch>& stretches() { return m_stretches; }
+
+private:
+    const PeriodGrid m_grid;
+    mutable std::mutex m_mutex;
+    float m_k = 0.0f;
+    std::uint64_t m_planned = 0;
+    bool m_done;
+    std::deque<Stretch> m_stretches;
+};
+
+// About how many values the grid has, for the progress shown before its end is known.
+std::uint64_t estimateGrid(const PeriodGrid& grid) {
+    constexpr double kLongest = 33554432.0; // the counter stalls before 2^25 steps
+    const double steps = double(grid.n) / double(grid.s);
+    if (grid.isEmpty() || !(steps >= 0.0))
+        return 1;
+    return std::uint64_t(std::min(steps, kLongest)) + 1;
+}
+
+// Scans the whole grid into `stretches`, in grid order: on one thread straight to the end, or
+// in stretches taken in turn by `threads` threads. False when the scan was stopped.
+bool scanStretches(const ScanSetup& setup, unsigned threads, StretchPlanner& planner,
+                   std::atomic<bool>& stop) {
+    std::deque<Stretch>& stretches = planner.stretches();
+    if (threads == 1 || setup.estimate <= kStretch) {
+        // one thread: scan straight to the grid's end, with no stretches to find first
+        if (!setup.grid.isEmpty())
+            scanStretch(setup, StretchJob{0.0f, 0}, stretches.emplace_back());
+        return stretches.empty() || !stretches.front().stopped;
+    }
+    std::atomic<std::uint64_t> done{0};
+    auto work = [&] {
+        StretchJob job;
+        Stretch* out = nullptr;
+        while (!stop.load() && planner.take(job, out)) {
+            scanStretch(setup, job, *out);
+            if (out->stopped) {
+                stop = true;
+                return;
+            }
+            const std::uint64_t total = done += out->count;
+            if (setup.progress) {
+                bool all = false;
+                const std::uint64_t planned = planner.planned(all);
+                setup.progress->advanced(total, all ? planned : std::max(setup.estimate, planned));
+                if (setup.progress->stopRequested())
+                    stop = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& t : pool)
+        t.join();
+    return !stop.load();
+}
+
+// The extremes of the whole grid from its stretches', in grid order, starting from f(n).
+void combineExtremes(ScannedGraph& g, const std::deque<Stretch>& stretches) {
+    g.valueAtKmin = g.f0;
+    for (const Stretch& c : stretches) {
+        g.overflow |= c.overflow;
+        const Extremes& e = c.extremes;
+        if (e.anyMin && g.vmin > e.minValue) {
+            g.vmin = e.minValue;
+            g.kmin = e.minK;
+            g.valueAtKmin = e.minValue;
+        }
+        if (e.anyNaN) {
+            g.vmax = e.lastNaN;
+            g.kmax = e.lastNaNK;
+        } else if (e.anyMax && g.vmax < e.maxValue) {
+            g.vmax = e.maxValue;
+            g.kmax = e.maxK;
+        }
+    }
+}
+
+// The curve by pixel column from the stretches', with the dots and segments where one
+// stretch meets the next, and the curve's start.
+ReducedCurve joinCurve(const PixelColumns& columns, double top, std::deque<Stretch>& stretches,
+                       float f0) {
+    for (const Stretch& c : stretches)
+        top = std::max(top, c.curve.topSeen);
+    ReducedCurve curve(columns, top);
+    for (std::size_t c = 0; c < stretches.size(); ++c) {
+        Stretch& stretch = stretches[c];
+        const bool more = c + 1 < stretches.size();
+        curve.join(std::move(stretch.curve), stretch.last,
+                   more ? &stretches[c + 1].first : nullptr);
+    }
+    // The curve starts at (0, f(0)) with a dot and a segment of zero length.
+    curve.addOrigin({0.0f, f0});
+    return curve;
+}
+
+} // namespace
+
+ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphProgress* progress,
+                       unsigned threads) {
+    ScannedGraph g;
+    g.n = params.mPeriodQty;
+    g.s = params.mGraphStep;
+    g.geometry = geometry;
+    g.reducedDrawing = geometry.isKnown();
+    const PeriodGrid grid{g.n, g.s};
+    // With no valid horizontal mapping nothing of the curve can be drawn: keep no columns.
+    const PixelColumns columns = g.reducedDrawing ? PixelColumns(geometry, g.n) : PixelColumns();
+    const bool keepColumns = columns.isValid();
+
+    const CountResult atN = evaluate(params, g.n);
+    g.overflow = atN.fault == FaultClass::Overflow;
+    g.vmin = g.vmax = atN.value;
+    g.kmin = 0.0f;
+    g.kmax = g.n;
+    // a lower bound of the final top value, for the merging of nearby values
+    const double top = std::isnan(atN.value) ? -std::numeric_limits<double>::infinity() : atN.value;
+
+    std::atomic<bool> stop{false};
+    const ScanSetup setup{params,
+                          grid,
+                          keepColumns ? &columns : nullptr,
+                          top,
+                          !g.reducedDrawing,
+                          progress,
+                          estimateGrid(grid),
+                          stop};
+    StretchPlanner planner(grid);
+    const unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+    if (!scanStretches(setup, count, planner, stop)) {
+        g.stopped = true;
+        return g;
+    }
+    std::deque<Stretch>& stretches = planner.stretches();
+
+    for (const Stretch& c : stretches)
+        g.gridSize += c.count;
+    if (setup.keepValues) {
+        g.values.reserve(g.gridSize);
+        for (Stretch& c : stretches) {
+            g.values.insert(g.values.end(), c.values.begin(), c.values.end());
+            c.values = {};
+        }
+    }
+    if (stretches.empty()) {
+        const CountResult at0 = evaluate(params, 0.0f);
+        g.overflow |= at0.fault == FaultClass::Overflow;
+        g.f0 = at0.value;
+    } else {
+        g.f0 = stretches.front().first.y;
+        g.last = stretches.back().last;
+    }
+    combineExtremes(g, stretches);
+    if (keepColumns && !stretches.empty())
+        g.curve = joinCurve(columns, top, stretches, g.f0);
+    return g;
+}
