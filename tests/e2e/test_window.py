@@ -1,6 +1,8 @@
 """The real window from a user's seat: its sizes in the three states, a calculation typed in,
 the warning box for bad inputs, the clearing option, the character filter, and "Выход"."""
 
+import re
+import subprocess
 import sys
 import time
 import unittest
@@ -12,6 +14,11 @@ from rentcalc_e2e import (COUNT_BUTTON, GRAPH_STEP, INPUTS, MENU_CALCULATION, ME
 
 CALCULATION_FRAME = "Параметры расчёт показателя"
 GRAPH_FRAME = "Параметры построения графика"
+
+# What shows below the menu bar, in pixels at 96 dpi, the toolkit's resolution on this X server.
+SCREEN_DPI = 96
+CALCULATION_BELOW_MENU = 306
+GRAPH_BELOW_MENU = 451
 
 LINE_PERIOD = "Неверно задано Количество периодов наращения"
 LINE_RATE = "Неверно задана Годовая процентная ставка"
@@ -25,6 +32,15 @@ def inside(rect, window):
     x, y, w, h = rect
     wx, wy, ww, wh = window
     return w > 0 and h > 0 and x >= wx and y >= wy and x + w <= wx + ww and y + h <= wy + wh
+
+
+def screen_dpi():
+    """The logical resolution the toolkit takes on this X server: the Xft.dpi resource, 96 when
+    it is not set."""
+    out = subprocess.run(["xprop", "-root", "RESOURCE_MANAGER"], capture_output=True, text=True,
+                         timeout=10).stdout
+    match = re.search(r"Xft\.dpi:\s*([0-9.]+)", out)
+    return float(match.group(1)) if match else 96
 
 
 class WindowTest(unittest.TestCase):
@@ -60,6 +76,14 @@ class WindowTest(unittest.TestCase):
     def wait_result(self, expected):
         wait_until(lambda: self.app.read(SUMMA) == expected, 5,
                    lambda: f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
+
+    def below_menu_bar(self):
+        """How many pixels of the window lie below the bottom of its menu bar."""
+        x, y, width, height = self.app.geometry()
+        bar = [a for a in descendants(self.app.frame) if a.get_role() == Atspi.Role.MENU_BAR]
+        self.assertEqual(len(bar), 1)
+        _, bar_y, _, bar_height = extents(bar[0])
+        return y + height - (bar_y + bar_height)
 
     def assert_fixed_size(self, state):
         """The window cannot be resized, minimized or maximized by a window manager."""
@@ -103,12 +127,15 @@ class WindowTest(unittest.TestCase):
                 self.app.start()
                 initial = self.app.height()
                 width = self.app.geometry()[2]
+                self.assertEqual(screen_dpi(), SCREEN_DPI, "the resolution the window is laid out at")
                 self.assert_fixed_size("the initial state")
 
                 self.enter_mode(how, "G")
                 graph = self.app.wait_height(lambda h: h > initial,
                                              "the window to grow in graph mode")
                 self.wait_frame_caption(GRAPH_FRAME)
+                self.assertEqual(self.below_menu_bar(), GRAPH_BELOW_MENU,
+                                 "pixels below the menu bar in graph mode")
                 self.assertTrue(self.app.is_enabled(self.app.field(GRAPH_STEP)))
                 # the surface has no name: it is found by where it lies while it shows
                 surface = self.app.drawing_surface()
@@ -122,6 +149,8 @@ class WindowTest(unittest.TestCase):
                 calculation = self.app.wait_height(lambda h: initial < h < graph,
                                                    "the window to shrink in calculation mode")
                 self.wait_frame_caption(CALCULATION_FRAME)
+                self.assertEqual(self.below_menu_bar(), CALCULATION_BELOW_MENU,
+                                 "pixels below the menu bar in calculation mode")
                 window = self.app.geometry()
                 for name in INPUTS + [SUMMA]:
                     self.assertTrue(inside(extents(self.app.field(name)), window),
