@@ -1,9 +1,16 @@
+#include "ui/display_check.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    if (const std::string message = missingDisplayMessage(argc, argv); !message.empty()) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     installRussianTranslation(app);
     frmMain window;
