@@ -81,7 +81,10 @@ fi
 # The packages named by hand have to supply what they are there for: Qt's own Russian texts where
 # Qt looks for them, and a font that covers Russian.
 translations=$(/usr/lib/qt6/bin/qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null || echo /usr/share/qt6/translations)
-dpkg -L qt6-translations-l10n 2>/dev/null | grep -qx "$translations/qtbase_ru.qm" ||
+# (the list is read whole first: grep -q stops reading at the match, and under pipefail the
+# writer's broken pipe would fail the check at random)
+files=$(dpkg -L qt6-translations-l10n 2>/dev/null)
+grep -qx "$translations/qtbase_ru.qm" <<<"$files" ||
   fail "qt6-translations-l10n does not hold $translations/qtbase_ru.qm"
 cyrillic=$(comm -12 <(fc-list :lang=ru file | sed 's/: *$//' | sort -u) \
   <(dpkg -L fonts-dejavu-core 2>/dev/null | sort -u) | head -n 1)
