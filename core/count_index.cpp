@@ -123,6 +123,46 @@ CountResult countIndex(float lPeriodQty, float lPercentRate, float lYearRent, fl
     return CountResult{result, ev.fault};
 }
 
+CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTempGrow,
+                                 float lPaysQty) noexcept
+    : m_percentRate(lPercentRate), m_yearRent(lYearRent), m_tempGrow(lTempGrow),
+      m_paysQty(lPaysQty), m_i(lPercentRate), m_R(lYearRent), m_q(lTempGrow), m_p(lPaysQty) {
+    // steps 3 (its addition), 5, 6 and the denominator of 7, as countIndex runs them
+    Evaluation ev;
+    m_b = ev.add(1, m_i);
+    const double e2 = ev.div(1, m_p);
+    const double C = ev.pow(ev.add(1, m_i), e2);
+    m_D = ev.sub(m_q, C);
+    m_plain = !ev.failed() && std::isfinite(m_R) && std::isfinite(m_q) && std::isfinite(m_p) &&
+              std::isfinite(m_b) && std::isfinite(e2) && std::isfinite(C) && std::isfinite(m_D);
+}
+
+// With finite parameters and a finite period count, every fault of countIndex leaves an
+// infinity or a not-a-number behind: an overflow or an invalid operation by definition, a
+// negative base raised to a fractional power gives not-a-number, zero raised to a negative
+// power an infinity, and a division by zero cannot arise (the denominator is not zero on the
+// branch that divides). Each of them reaches N or the single-precision result: A and B only
+// through N, and the limit's power through the product that is the result. So a finite N and
+// a finite result mean that the step-by-step evaluation meets no fault and stores this value.
+CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
+    if (m_plain && std::isfinite(lPeriodQty)) {
+        const double n = lPeriodQty;
+        const double e1 = n * m_p;
+        const double A = std::pow(m_q, e1);
+        const double B = std::pow(m_b, n);
+        const double N = A - B;
+        double S;
+        if (m_D == 0)
+            S = (m_R * e1) * std::pow(m_q, e1 - 1);
+        else
+            S = (N / m_D) * m_R;
+        const auto result = static_cast<float>(S);
+        if (std::isfinite(N) && std::isfinite(result))
+            return CountResult{result, FaultClass::None};
+    }
+    return countIndex(lPeriodQty, m_percentRate, m_yearRent, m_tempGrow, m_paysQty);
+}
+
 float fCountIndex(float lPeriodQty, float lPercentRate, float lYearRent, float lTempGrow,
                   float lPaysQty, OverflowReporter& reporter) {
     const CountResult r = countIndex(lPeriodQty, lPercentRate, lYearRent, lTempGrow, lPaysQty);

@@ -22,6 +22,27 @@ struct CountResult {
 CountResult countIndex(float lPeriodQty, float lPercentRate, float lYearRent, float lTempGrow,
                        float lPaysQty) noexcept;
 
+// The formula for one set of parameters at many period counts, as a graph evaluates it. What
+// depends only on the parameters (1/p, (1+i)^(1/p), q - (1+i)^(1/p) and whether any of them
+// faults) is evaluated once, here; each period count then costs two powers. A value is computed
+// plainly, with the same double operations in the same order as countIndex; only when one of its
+// intermediates is infinite or not-a-number (which every fault leaves behind) is it evaluated
+// again step by step. So every value and fault class is countIndex's, bit for bit.
+// Safe to use from several threads at once.
+class CountIndexCurve {
+public:
+    CountIndexCurve(float lPercentRate, float lYearRent, float lTempGrow, float lPaysQty) noexcept;
+    // countIndex(lPeriodQty, lPercentRate, lYearRent, lTempGrow, lPaysQty)
+    CountResult at(float lPeriodQty) const noexcept;
+
+private:
+    float m_percentRate, m_yearRent, m_tempGrow, m_paysQty;
+    double m_i, m_R, m_q, m_p;
+    double m_b = 0.0;     // 1 + i
+    double m_D = 0.0;     // q - (1+i)^(1/p)
+    bool m_plain = false; // the parameters' part is finite and free of faults
+};
+
 // Receives the overflow message; the caller decides how it is shown.
 class OverflowReporter {
 public:

@@ -1,7 +1,8 @@
 // Any five floats (twenty bytes, little-endian), infinities and not-a-number included:
 // fCountIndex returns countIndex's value without throwing, reports an overflow exactly when
 // countIndex finds one, once, and is not misled by floating-point flags left raised by its
-// caller.
+// caller. The graph's evaluation (CountIndexCurve) gives countIndex's value bits and fault
+// class at that period count and at the grid values around it.
 #include "core/count_index.h"
 #include "fuzz/fuzz_check.h"
 
@@ -72,6 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         anyNaN = anyNaN || std::isnan(x);
     FUZZ_CHECK(anyNaN || !std::isnan(pure.value) || pure.fault != FaultClass::None,
                detail + ": not-a-number without a fault");
+
+    const CountIndexCurve curve(a[1], a[2], a[3], a[4]);
+    float ks[] = {a[0], std::nextafter(a[0], 0.0f), a[0] * 0.5f, std::nearbyint(a[0]), 0.0f};
+    if (size >= 24)
+        std::memcpy(&ks[4], data + 20, sizeof(float));
+    for (float k : ks) {
+        const CountResult stepwise = countIndex(k, a[1], a[2], a[3], a[4]);
+        const CountResult hoisted = curve.at(k);
+        std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, curve %a fault %d",
+                      double(k), double(stepwise.value), static_cast<int>(stepwise.fault),
+                      double(hoisted.value), static_cast<int>(hoisted.fault));
+        FUZZ_CHECK(std::memcmp(&stepwise.value, &hoisted.value, sizeof(float)) == 0 &&
+                       stepwise.fault == hoisted.fault,
+                   detail + buf);
+    }
 
     std::feraiseexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO | FE_UNDERFLOW | FE_INEXACT);
     const Call stale = callReporting(a, detail);

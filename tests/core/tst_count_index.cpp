@@ -34,6 +34,8 @@ class TestCountIndex : public QObject {
 private slots:
     void evaluates_data();
     void evaluates();
+    void curveEvaluatesAlike_data() { evaluates_data(); }
+    void curveEvaluatesAlike();
 };
 
 void TestCountIndex::evaluates_data() {
@@ -116,6 +118,23 @@ void TestCountIndex::evaluates() {
     const CountResult pure = countIndex(n, i, R, q, p);
     QCOMPARE(exactText(pure.value), exactText(expected));
     QCOMPARE(pure.fault, fault);
+}
+
+// The graph's evaluation, the parameters' part once and two powers a value, gives every row's
+// value and fault class, however the value is reached.
+void TestCountIndex::curveEvaluatesAlike() {
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+    QFETCH(float, expected);
+    QFETCH(FaultClass, fault);
+
+    const CountIndexCurve curve(i, R, q, p);
+    const CountResult r = curve.at(n);
+    QCOMPARE(exactText(r.value), exactText(expected));
+    QCOMPARE(r.fault, fault);
 }
 
 QTEST_GUILESS_MAIN(TestCountIndex)
