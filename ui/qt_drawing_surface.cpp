@@ -23,6 +23,10 @@ QtDrawingSurface::QtDrawingSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QtDrawingSurface::~QtDrawingSurface() {
+    endPainting();
+}
+
 void QtDrawingSurface::setVisible(bool visible) {
     QWidget::setVisible(visible);
 }
@@ -38,7 +42,13 @@ DeviceGeometry QtDrawingSurface::deviceGeometry() const {
 
 QImage QtDrawingSurface::image() const {
     ensureImage();
+    endPainting(); // the copy shares the pixels: nothing may draw on them behind its back
     return m_image;
+}
+
+void QtDrawingSurface::ensureImageExists() const {
+    if (m_image.isNull())
+        ensureImage();
 }
 
 void QtDrawingSurface::ensureImage() const {
@@ -47,6 +57,7 @@ void QtDrawingSurface::ensureImage() const {
                      std::max(1, int(std::lround(height() * ratio))));
     if (!m_image.isNull() && m_image.size() == size && m_mapping.geometry().pixelRatio == ratio)
         return;
+    endPainting();
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(background());
     const DeviceGeometry geometry{size.width(), size.height(), ratio};
@@ -57,10 +68,49 @@ void QtDrawingSurface::ensureImage() const {
                                  float((size.height() - 1) / ratio), geometry);
 }
 
+QPainter& QtDrawingSurface::painter() {
+    if (!m_painter.isActive())
+        m_painter.begin(&m_image);
+    return m_painter;
+}
+
+void QtDrawingSurface::endPainting() const {
+    if (m_painter.isActive())
+        m_painter.end();
+    m_painterPen = false;
+}
+
+// One repaint of the whole widget shows every primitive drawn before it, so a primitive asks
+// for one only when none is pending. A hidden widget is repainted whole when it is shown.
+void QtDrawingSurface::changed() {
+    if (m_repaintPending || !isVisible() || !updatesEnabled())
+        return;
+    update();
+    m_repaintPending = true;
+}
+
+void QtDrawingSurface::setPen(QRgb colour, double width) {
+    if (m_painterPen && m_penColour == colour && m_penWidthF == width)
+        return;
+    QPen pen{QColor::fromRgb(colour)};
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (width <= 1.0) {
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidthF(width);
+    }
+    m_painter.setPen(pen);
+    m_painterPen = true;
+    m_penColour = colour;
+    m_penWidthF = width;
+}
+
 void QtDrawingSurface::clear() {
     ensureImage();
     m_image.fill(background());
-    update();
+    changed();
 }
 
 void QtDrawingSurface::setScale(float left, float top, float right, float bottom) {
@@ -89,38 +139,30 @@ void QtDrawingSurface::lineTo(PointF to) {
 
 void QtDrawingSurface::plotPoint(PointF at) {
     m_position = at;
-    ensureImage();
+    ensureImageExists();
     const double diameter = m_mapping.deviceWidth(m_penWidth);
     if (const auto centre = m_mapping.dotCentre(at, diameter))
         fillDot(*centre, diameter, kForeground);
 }
 
 void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
-    ensureImage();
+    ensureImageExists();
     const double width = m_mapping.deviceWidth(m_penWidth);
     const auto segment = m_mapping.segment(from, to, width);
     if (!segment)
         return;
-    QPainter painter(&m_image);
-    QPen pen{QColor::fromRgb(colour)};
-    pen.setCapStyle(Qt::SquareCap);
-    pen.setJoinStyle(Qt::MiterJoin);
+    QPainter& painter = this->painter();
+    setPen(colour, width);
     if (width <= 1.0) {
         // The one-pixel line covers both of its end pixels; a zero-length one is one pixel.
-        pen.setWidth(1);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
         painter.drawLine(QPoint(int(segment->from.x), int(segment->from.y)),
                          QPoint(int(segment->to.x), int(segment->to.y)));
     } else {
-        pen.setWidthF(width);
-        painter.setPen(pen);
         const double o = centreOffset(width);
         painter.drawLine(QPointF(segment->from.x + o, segment->from.y + o),
                          QPointF(segment->to.x + o, segment->to.y + o));
     }
-    painter.end();
-    update();
+    changed();
 }
 
 // A filled disc: every pixel whose centre lies inside the circle of this diameter; a one-pixel
@@ -131,7 +173,7 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
     if (diameter <= 1.0) {
         if (cx >= 0 && cx < w && cy >= 0 && cy < h)
             m_image.setPixel(cx, cy, colour);
-        update();
+        changed();
         return;
     }
     const double o = centreOffset(diameter);
@@ -153,11 +195,13 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
         for (int x = std::max(cx + first, 0); x <= std::min(cx + last, w - 1); ++x)
             line[x] = colour;
     }
-    update();
+    changed();
 }
 
 void QtDrawingSurface::paintEvent(QPaintEvent*) {
+    m_repaintPending = false;
     ensureImage();
+    endPainting();
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
                              m_image.height() / m_mapping.geometry().pixelRatio),

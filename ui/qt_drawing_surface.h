@@ -4,17 +4,20 @@
 #include "graph/pixel_mapping.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 // The drawing surface on screen. It keeps what is drawn: every primitive goes into a backing
 // image at the screen's device pixel ratio, and paintEvent shows that image, so a graph
 // survives the surface being hidden, covered or uncovered. Drawing is aliased and opaque, so a
 // primitive drawn twice changes nothing. The background is the widget's window colour of its
-// palette; the foreground is black.
+// palette; the foreground is black. One painter stays open on the image from the first
+// segment until the image is shown, read or replaced, so a graph's many primitives share it.
 class QtDrawingSurface : public QWidget, public DrawingSurface {
     Q_OBJECT
 public:
     explicit QtDrawingSurface(QWidget* parent = nullptr);
+    ~QtDrawingSurface() override;
 
     void setVisible(bool visible) override;
     void clear() override;
@@ -36,12 +39,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Recreates the image, cleared, when the widget's device size has changed.
+    // Recreates the image, cleared, when the widget's device size has changed. The primitives
+    // skip this: the image is made for the current size and ratio by clear(), setScale(),
+    // deviceGeometry(), a resize and every paint, so a graph reads the pixel ratio once.
     void ensureImage() const;
+    void ensureImageExists() const;
+    QPainter& painter();
+    void endPainting() const;
+    void setPen(QRgb colour, double width);
+    void changed();
     void drawSegment(PointF from, PointF to, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
 
     mutable QImage m_image;
+    mutable QPainter m_painter;        // open on m_image while primitives are being drawn
+    mutable bool m_painterPen = false; // the painter has the pen below
+    QRgb m_penColour = 0;
+    double m_penWidthF = 0.0;
+    bool m_repaintPending = false;
     mutable PixelMapping m_mapping;
     float m_left = 0.0f;
     float m_top = 0.0f;
