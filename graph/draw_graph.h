@@ -40,8 +40,8 @@ struct GraphResult {
 };
 
 // Graph mode: clears the surface, copies the parameters, scans the grid (through `waiter`,
-// on `threads` threads, 0 for one per core), reports one overflow if any evaluation met one,
-// and draws. A stopped graph leaves the surface cleared.
+// on `threads` threads, 0 for one per usable processor), reports one overflow if any evaluation met
+// one, and draws. A stopped graph leaves the surface cleared.
 GraphResult DrawGraph(const CalcState& state, DrawingSurface& surface, OverflowReporter& reporter,
                       GraphProgress* progress = nullptr, unsigned threads = 0,
                       ScanWaiter* waiter = nullptr);

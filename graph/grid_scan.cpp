@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 // Grid values per stretch of work; a stretch's start is found by the same additions in advance.
@@ -75,7 +77,7 @@ struct StretchJob {
 
 // What the scans of all stretches share.
 struct ScanSetup {
-    const CalcState& params;
+    const CountIndexCurve& f; // the formula for the graph's parameters
     PeriodGrid grid;
     const PixelColumns* columns; // null when the curve is not kept per column
     double lowerBound;           // of the top value, known before the scan: f(n)
@@ -109,7 +111,7 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
                 k = k + s;
             }
         }
-        const CountResult r = evaluate(setup.params, k);
+        const CountResult r = setup.f.at(k);
         const float y = r.value;
         lastY = y;
         out.overflow |= r.fault == FaultClass::Overflow;
@@ -236,6 +238,23 @@ bool scanStretches(const ScanSetup& setup, unsigned threads, StretchPlanner& pla
     return !stop.load();
 }
 
+// The processors this process may run on: its affinity, which taskset and cgroups narrow,
+// rather than every core of the machine.
+unsigned usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return unsigned(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Threads for a grid of about `estimate` values: never more than its stretches.
+unsigned threadsFor(unsigned requested, std::uint64_t estimate) {
+    const std::uint64_t stretches = (estimate + kStretch - 1) / kStretch;
+    const unsigned wanted = requested ? requested : usableProcessors();
+    return unsigned(std::max<std::uint64_t>(1, std::min<std::uint64_t>(wanted, stretches)));
+}
+
 // The extremes of the whole grid from its stretches', in grid order, starting from f(n).
 void combineExtremes(ScannedGraph& g, const std::deque<Stretch>& stretches) {
     g.valueAtKmin = g.f0;
@@ -298,7 +317,9 @@ ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphPr
     const double top = std::isnan(atN.value) ? -std::numeric_limits<double>::infinity() : atN.value;
 
     std::atomic<bool> stop{false};
-    const ScanSetup setup{params,
+    const CountIndexCurve f(params.mPercentRate, params.mYearRent, params.mTempGrow,
+                            params.mPaysQty);
+    const ScanSetup setup{f,
                           grid,
                           keepColumns ? &columns : nullptr,
                           top,
@@ -307,8 +328,7 @@ ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphPr
                           estimateGrid(grid),
                           stop};
     StretchPlanner planner(grid);
-    const unsigned count = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-    if (!scanStretches(setup, count, planner, stop)) {
+    if (!scanStretches(setup, threadsFor(threads, setup.estimate), planner, stop)) {
         g.stopped = true;
         return g;
     }

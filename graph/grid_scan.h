@@ -33,7 +33,8 @@ struct ScannedGraph {
 };
 
 // Scans the grid of `params` for the extremes, spreading the evaluations over `threads`
-// threads (0: one per core). The geometry is the surface's (deviceGeometry()). `params` is
+// threads (0: one per processor the process may run on, never more than the grid has stretches
+// of work for). The geometry is the surface's (deviceGeometry()). `params` is
 // read by the scan's threads until it returns.
 ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry,
                        GraphProgress* progress = nullptr, unsigned threads = 0);
