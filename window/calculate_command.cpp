@@ -17,6 +17,8 @@ CalculateCommand::CalculateCommand(CalcState& state, CalcFields fields,
       m_decimalSeparator(std::move(decimalSeparator)) {}
 
 void CalculateCommand::run() {
+    if (busy())
+        return;
     const std::string errors =
         fCheckParams(m_state, m_fields.PeriodQtyTxt.text(), m_fields.PercentRateTxt.text(),
                      m_fields.YearRentTxt.text(), m_fields.TempGrowTxt.text(),

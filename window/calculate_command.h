@@ -24,8 +24,12 @@ public:
     CalculateCommand(CalcState& state, CalcFields fields, toolkit::MessageBoxes& boxes,
                      GraphOutput& graph, std::string decimalSeparator);
 
-    // The whole command, as run on the button's pressed notification.
+    // The whole command, as run on the button's pressed notification. While a graph is being
+    // computed it does nothing: the window may still take input then (a screen reader reaches
+    // the button, the dialog has not shown yet), and one calculation runs at a time.
     void run();
+    // True while a graph is being computed.
+    bool busy() const { return m_graph.busy(); }
     // Calculation mode's output: one evaluation of the formula, shown in SummaTxt.
     void ShowIndex();
 

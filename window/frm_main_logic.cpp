@@ -49,6 +49,8 @@ void FrmMainLogic::ClearParams() {
 }
 
 void FrmMainLogic::countIndexChosen() {
+    if (m_command.busy())
+        return;
     ClearParams();
     m_controls.frmMain.setOuterHeightTwips(kCountIndexHeight);
     m_controls.Label6.setEnabled(false);
@@ -59,6 +61,8 @@ void FrmMainLogic::countIndexChosen() {
 }
 
 void FrmMainLogic::drawGraphChosen() {
+    if (m_command.busy())
+        return;
     ClearParams();
     m_controls.frmMain.setOuterHeightTwips(kDrawGraphHeight);
     m_controls.Label6.setEnabled(true);
@@ -69,6 +73,8 @@ void FrmMainLogic::drawGraphChosen() {
 }
 
 void FrmMainLogic::isParamsClearChosen() {
+    if (m_command.busy())
+        return;
     auto& item = m_controls.mnuWindowIsParamsClear;
     item.setChecked(!item.isChecked());
 }

@@ -28,7 +28,9 @@ struct MainControls {
 };
 
 // The window's notification handlers, on the toolkit interface only: the load, the menu
-// commands, the input fields' change filter and Enter navigation, and the OK button.
+// commands, the input fields' change filter and Enter navigation, and the OK button. While a
+// graph is being computed, the mode commands, the check mark and the OK button do nothing,
+// whichever way they are reached; typing, Enter navigation and the exit still work.
 class FrmMainLogic {
 public:
     FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command);

@@ -198,14 +198,27 @@ private:
 };
 
 // Graph mode's output, recorded instead of drawn, with the numbers it was last handed.
+// `duringGraph` runs once, inside the next graph, while it is being computed (busy), as the
+// window's own input does while the real graph keeps its event loop going.
 class RecordingGraphOutput : public GraphOutput {
 public:
     explicit RecordingGraphOutput(CallLog& log) : m_log(log) {}
     void drawGraph(const CalcState& state) override {
         m_log.add("DrawGraph()");
+        if (duringGraph) {
+            // once: a nested graph, which the window must never start, would not recurse
+            const std::function<void()> during = std::exchange(duringGraph, nullptr);
+            busyNow = true;
+            during();
+            busyNow = false;
+        }
         drawnWith = state;
     }
+    bool busy() const override { return busyNow; }
+
     std::optional<CalcState> drawnWith;
+    bool busyNow = false;
+    std::function<void()> duringGraph;
 
 private:
     CallLog& m_log;

@@ -248,6 +248,95 @@ private slots:
         w.logic.countPressed();
         QCOMPARE(w.log.calls, calls);
     }
+
+    // While a graph is being computed the window still takes input (a screen reader reaches
+    // every control, keys typed before the progress dialog shows arrive): the commands that
+    // would start a second calculation or change the mode or the mark do nothing then.
+    void commandsDoNothingWhileAGraphIsComputed_data() {
+        QTest::addColumn<QString>("command");
+        // clang-format off
+        QTest::newRow("the OK button") << "ok";
+        QTest::newRow("calculation mode") << "calculation";
+        QTest::newRow("graph mode") << "graph";
+        QTest::newRow("the clearing mark") << "mark";
+        // clang-format on
+    }
+    void commandsDoNothingWhileAGraphIsComputed() {
+        QFETCH(QString, command);
+        Window w;
+        w.choose('G');
+        w.typeAll({"2", "10", "1000", "5", "1", "0.5"});
+        w.log.clear();
+        const CalcState before = w.state;
+        w.graph.busyNow = true;
+        if (command == "ok")
+            w.logic.countPressed();
+        if (command == "calculation")
+            w.logic.countIndexChosen();
+        if (command == "graph")
+            w.logic.drawGraphChosen();
+        if (command == "mark")
+            w.logic.isParamsClearChosen();
+        QCOMPARE(w.log.calls, Calls{});
+        QCOMPARE(w.state.mMode, std::string("G"));
+        QCOMPARE(w.state.mPeriodQty, before.mPeriodQty);
+        QCOMPARE(w.state.mPercentRate, before.mPercentRate);
+        QVERIFY(w.mnuWindowIsParamsClear.isChecked());
+        QCOMPARE(w.texts(), (std::vector<std::string>{"2", "10", "1000", "5", "1", "0.5"}));
+        QCOMPARE(w.frmMain.heightTwips(), 7410);
+    }
+
+    // What a screen reader can do while the progress dialog shows: new texts, OK, another
+    // mode, the mark. The graph keeps the numbers it started with, the mode and the mark stay,
+    // the typed texts stay in the fields, and the next OK takes them.
+    void nestedCommandsDuringAGraphLeaveItsParameters() {
+        Window w;
+        w.choose('G');
+        w.typeAll({"2", "10", "1000", "5", "1", "0.5"});
+        w.log.clear();
+        w.graph.duringGraph = [&w] {
+            w.typeAll({"30", "20", "5", "-3", "12", "0.25"});
+            w.logic.countPressed();
+            w.logic.countIndexChosen();
+            w.logic.isParamsClearChosen();
+            w.logic.drawGraphChosen();
+        };
+        w.logic.countPressed();
+        QCOMPARE(w.log.calls, Calls{"DrawGraph()"});
+        QVERIFY(w.graph.drawnWith.has_value());
+        const CalcState& drawn = *w.graph.drawnWith;
+        QCOMPARE(drawn.mMode, std::string("G"));
+        QCOMPARE(drawn.mPeriodQty, 2.0f);
+        QCOMPARE(drawn.mPercentRate, 0.1f);
+        QCOMPARE(drawn.mYearRent, 1000.0f);
+        QCOMPARE(drawn.mTempGrow, 1.05f);
+        QCOMPARE(drawn.mPaysQty, 1.0f);
+        QCOMPARE(drawn.mGraphStep, 0.5f);
+        QVERIFY(w.mnuWindowIsParamsClear.isChecked());
+        QCOMPARE(w.frmMain.heightTwips(), 7410);
+        QCOMPARE(w.texts(), (std::vector<std::string>{"30", "20", "5", "-3", "12", "0.25"}));
+
+        w.log.clear();
+        w.logic.countPressed();
+        QCOMPARE(w.log.calls, Calls{"DrawGraph()"});
+        QCOMPARE(w.graph.drawnWith->mPeriodQty, 30.0f);
+        QCOMPARE(w.graph.drawnWith->mTempGrow, 0.97f);
+        QCOMPARE(w.graph.drawnWith->mGraphStep, 0.25f);
+    }
+
+    // The exit and the fields' own handlers are not commands of the calculation: they work
+    // while a graph is computed.
+    void exitAndEnterNavigationWorkWhileAGraphIsComputed() {
+        Window w;
+        w.choose('G');
+        w.log.clear();
+        w.graph.busyNow = true;
+        w.logic.fieldKeyTyped(InputField::PaysQty, 13);
+        w.input(InputField::PercentRate).type("1,5");
+        w.logic.exitChosen();
+        QCOMPARE(w.log.calls, (Calls{"GraphStepTxt.setFocus()", R"(PercentRateTxt.setText(""))",
+                                     "frmMain.terminate()"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrmMainLogic)
