@@ -1,3 +1,4 @@
+#include "ui/accessibility_bus.h"
 #include "ui/display_check.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", message.c_str());
         return 1;
     }
+    if (const std::string note = leaveSilentSessionBus(argc > 0 ? argv[0] : nullptr); !note.empty())
+        std::fprintf(stderr, "%s\n", note.c_str());
     QApplication app(argc, argv);
     installRussianTranslation(app);
     frmMain window;
