@@ -1,27 +1,30 @@
 #include "ui/graph_runner.h"
 
-#include "core/messages.h"
 #include "core/number_to_text.h"
-#include "graph/graph_drawing.h"
+#include "window/message_box_reporter.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <memory>
 #include <utility>
 
 namespace {
 
 constexpr int kQuietMilliseconds = 500; // a graph this quick shows no progress dialog
 constexpr int kDialogSteps = 1000;
+constexpr int kUpdateMilliseconds = 30;
 const char* const kProgressLabel = "Построение графика…";
 const char* const kCancelText = "Отмена";
 
-class RunnerProgress : public GraphProgress {
+} // namespace
+
+// Written by the scan's threads, read by the window's thread.
+class GraphRunner::Progress : public GraphProgress {
 public:
     bool stopRequested() override { return stop.load(std::memory_order_relaxed); }
     void advanced(std::uint64_t d, std::uint64_t t) override {
@@ -33,6 +36,62 @@ public:
     std::atomic<std::uint64_t> total{0};
 };
 
+namespace {
+
+// Runs the scan on a worker thread and the window's event loop meanwhile: the window keeps
+// painting and takes keys as they are typed, and a queued signal from the worker ends the
+// loop the moment the scan is done. The progress dialog shows itself after its minimum
+// duration; from then on it is the only window that takes input.
+class DialogScanWaiter : public ScanWaiter {
+public:
+    DialogScanWaiter(std::atomic<bool>& stop, const std::atomic<std::uint64_t>& done,
+                     const std::atomic<std::uint64_t>& total, QWidget* parent)
+        : m_stop(stop), m_done(done), m_total(total), m_parent(parent) {}
+
+    void wait(const std::function<void()>& scan) override {
+        QProgressDialog dialog(QString::fromUtf8(kProgressLabel), QString::fromUtf8(kCancelText), 0,
+                               kDialogSteps, m_parent);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        if (m_parent)
+            dialog.setWindowTitle(m_parent->window()->windowTitle());
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        // Enter must not land on «Отмена»: the dialog has no default button. Esc still cancels.
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
+                         [this] { m_stop.store(true, std::memory_order_relaxed); });
+        // the first value starts the dialog's clock: it shows itself once the minimum has passed
+        dialog.setMinimumDuration(kQuietMilliseconds);
+        dialog.setValue(0);
+
+        QTimer updates;
+        QObject::connect(&updates, &QTimer::timeout, &dialog, [this, &dialog] {
+            const auto total = m_total.load(std::memory_order_relaxed);
+            if (dialog.isVisible() && total > 0)
+                dialog.setValue(int(double(m_done.load(std::memory_order_relaxed)) / double(total) *
+                                    kDialogSteps));
+        });
+        updates.start(kUpdateMilliseconds);
+
+        QEventLoop loop;
+        const std::unique_ptr<QThread> worker(QThread::create(scan));
+        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+
+private:
+    std::atomic<bool>& m_stop;
+    const std::atomic<std::uint64_t>& m_done;
+    const std::atomic<std::uint64_t>& m_total;
+    QWidget* m_parent;
+};
+
 } // namespace
 
 GraphRunner::GraphRunner(DrawingSurface& surface, toolkit::TextField& summa,
@@ -41,56 +100,24 @@ GraphRunner::GraphRunner(DrawingSurface& surface, toolkit::TextField& summa,
     : m_surface(surface), m_summa(summa), m_boxes(boxes),
       m_decimalSeparator(std::move(decimalSeparator)), m_dialogParent(dialogParent) {}
 
-// The grid is scanned on worker threads; the drawing, from what the scan kept, is quick and
-// done here on the window's thread. A scan that outlasts half a second shows a progress dialog
-// whose event loop keeps the window painted; cancelling it leaves the surface cleared and the
-// result field as it was.
-void GraphRunner::drawGraph(const CalcState& state) {
-    m_surface.clear();
-    const DeviceGeometry geometry = m_surface.deviceGeometry();
-    RunnerProgress progress;
-    ScannedGraph graph;
-    std::atomic<bool> finished{false};
-    std::thread worker([&, this] {
-        graph = scanGraph(state, geometry, &progress, m_scanThreads);
-        finished.store(true);
-    });
+void GraphRunner::cancel() {
+    if (m_stop)
+        m_stop->stop.store(true, std::memory_order_relaxed);
+}
 
-    QElapsedTimer clock;
-    clock.start();
-    while (!finished.load() && clock.elapsed() < kQuietMilliseconds)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (!finished.load()) {
-        QProgressDialog dialog(QString::fromUtf8(kProgressLabel), QString::fromUtf8(kCancelText), 0,
-                               kDialogSteps, m_dialogParent);
-        dialog.setWindowModality(Qt::ApplicationModal);
-        if (m_dialogParent)
-            dialog.setWindowTitle(m_dialogParent->window()->windowTitle());
-        dialog.setMinimumDuration(0);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        QEventLoop loop;
-        QTimer timer;
-        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
-                         [&progress] { progress.stop.store(true); });
-        QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
-            if (finished.load()) {
-                loop.quit();
-                return;
-            }
-            const auto total = progress.total.load();
-            if (total > 0)
-                dialog.setValue(int(double(progress.done.load()) / double(total) * kDialogSteps));
-        });
-        timer.start(30);
-        dialog.show();
-        loop.exec();
-    }
-    worker.join();
-    if (graph.stopped)
+// A stopped graph leaves the surface cleared and the result field empty, so that no number
+// stays that the inputs no longer give.
+void GraphRunner::drawGraph(const CalcState& state) {
+    if (busy())
         return;
-    if (graph.overflow)
-        m_boxes.show(messages::kOverflowText, messages::kOverflowTitle, toolkit::MessageIcon::None);
-    drawScannedGraph(graph, m_surface);
-    m_summa.setText(NumberToText(graph.vmax, m_decimalSeparator));
+    Progress progress;
+    m_stop = &progress;
+    DialogScanWaiter waiter(progress.stop, progress.done, progress.total, m_dialogParent);
+    MessageBoxReporter reporter(m_boxes);
+    const GraphResult result =
+        DrawGraph(state, m_surface, reporter, &progress, m_scanThreads, &waiter);
+    m_summa.setText(result.stopped ? std::string() : NumberToText(result.vmax, m_decimalSeparator));
+    m_stop = nullptr;
+    if (onFinished)
+        onFinished(result);
 }

@@ -1,22 +1,33 @@
 #pragma once
 
+#include "graph/draw_graph.h"
 #include "graph/drawing_surface.h"
 #include "window/graph_output.h"
 #include "window/toolkit.h"
 
+#include <functional>
 #include <string>
 
 class QWidget;
 
 // Graph mode's output in the program: draws on the surface and shows the largest value in the
-// result field.
+// result field. The grid is scanned on a worker thread while the window's event loop runs; a
+// scan that lasts over half a second shows a modal progress dialog, whose «Отмена» or Esc
+// stops the graph (Enter does not).
 class GraphRunner : public GraphOutput {
 public:
     GraphRunner(DrawingSurface& surface, toolkit::TextField& summa, toolkit::MessageBoxes& boxes,
                 std::string decimalSeparator, QWidget* dialogParent);
     void drawGraph(const CalcState& state) override;
+    bool busy() const override { return m_stop != nullptr; }
+    // Stops the graph being computed, as «Отмена» does; nothing when none is.
+    void cancel();
     // How many threads scan the grid; 0, the default, is one per core.
     void setScanThreads(unsigned threads) { m_scanThreads = threads; }
+
+    // Runs after every graph, a stopped one too, once the drawing and the result field are
+    // done.
+    std::function<void(const GraphResult&)> onFinished;
 
 private:
     DrawingSurface& m_surface;
@@ -25,4 +36,6 @@ private:
     std::string m_decimalSeparator;
     QWidget* m_dialogParent;
     unsigned m_scanThreads = 0;
+    class Progress;
+    Progress* m_stop = nullptr; // the running graph's progress, while one runs
 };

@@ -1,51 +1,96 @@
+#include "core/number_to_text.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/picture.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
+#include "window/message_box_reporter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
-// n = 1e8, s = 1: about 1.7e7 grid values, over a second on one thread.
+// n = 1e8 with a step just over 1: the grid's additions stall at 2^25 after 25 165 824 values,
+// the longest grid there is, about a second on one thread.
 CalcState longGraph() {
-    return params(1e8, 0.00001, 1, 0, 1, 1);
+    return params(1e8, 0.00001, 1, 0, 1, 1.0000001);
 }
 
-// What the progress dialog showed, if it showed; optionally presses its cancel button.
+// What the progress dialog showed, if it showed, and what was done to it once it did.
 struct DialogWatch {
+    enum class Action { None, Escape, Return, Enter, CancelButton, CancelCall };
+    Action action = Action::None;
+    GraphRunner* runner = nullptr;
+    std::function<void()> alsoThen; // runs once the dialog shows, after the action
+
     bool seen = false;
+    qint64 shownAfter = -1; // milliseconds from the start of the watch
+    bool busyWhileShown = false;
     QString label;
     QString button;
     QString title;
-    bool cancel = false;
+    bool modal = false;
+    bool hasDefaultButton = false;
     QTimer timer;
+    QElapsedTimer clock;
 
     void start() {
+        clock.start();
         QObject::connect(&timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (!dialog || seen)
                 return;
             seen = true;
+            shownAfter = clock.elapsed();
+            busyWhileShown = runner && runner->busy();
             label = dialog->labelText();
             title = dialog->windowTitle();
-            if (auto* b = dialog->findChild<QPushButton*>())
-                button = b->text();
+            modal = dialog->windowModality() == Qt::ApplicationModal;
+            auto* cancel = dialog->findChild<QPushButton*>();
             if (cancel)
-                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                button = cancel->text();
+            for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                hasDefaultButton = hasDefaultButton || b->isDefault() || b->autoDefault();
+            // keys go where the focus is, in the dialog: its only button
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : cancel;
+            switch (action) {
+            case Action::None:
+                break;
+            case Action::Escape:
+                QTest::keyClick(target, Qt::Key_Escape);
+                break;
+            case Action::Return:
+                QTest::keyClick(target, Qt::Key_Return);
+                break;
+            case Action::Enter:
+                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                break;
+            case Action::CancelButton:
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                break;
+            case Action::CancelCall:
+                runner->cancel();
+                break;
+            }
+            if (alsoThen)
+                alsoThen();
         });
-        timer.start(20);
+        timer.start(10);
     }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(DialogWatch::Action)
 
 // The window's graph output on the Qt surface, with the fake result field and message boxes.
 class TestGraphRunner : public QObject {
@@ -56,7 +101,11 @@ private:
     std::unique_ptr<fake::TextField> summa;
     std::unique_ptr<fake::MessageBoxes> boxes;
     std::unique_ptr<GraphRunner> runner;
-    QWidget owner; // the window the dialog belongs to
+    std::vector<GraphResult> finished; // what onFinished was handed
+    QWidget owner;                     // the window the dialog belongs to
+    // the long graph drawn with no runner and no dialog: its picture and its shown value
+    QStringList longPicture;
+    QString longText;
 
     QStringList shown() const { return picture(surface->image(), surface->background()); }
     QStringList blank() const {
@@ -64,8 +113,21 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        QtDrawingSurface plain;
+        plain.resize(433, 393);
+        fake::MessageBoxes noBoxes(log);
+        MessageBoxReporter reporter(noBoxes);
+        const GraphResult r = DrawGraph(longGraph(), plain, reporter, nullptr, 1);
+        QVERIFY(!r.stopped && r.drawn);
+        longPicture = picture(plain.image(), plain.background());
+        longText = QString::fromStdString(NumberToText(r.vmax, ","));
+        QVERIFY(log.calls.empty());
+    }
+
     void init() {
         log.clear();
+        finished.clear();
         surface = std::make_unique<QtDrawingSurface>();
         surface->resize(433, 393);
         summa = std::make_unique<fake::TextField>("SummaTxt", log);
@@ -73,6 +135,11 @@ private slots:
         owner.setWindowTitle(QString::fromUtf8("Наращенная сумма растущей ренты"));
         runner = std::make_unique<GraphRunner>(*surface, *summa, *boxes, ",", &owner);
         runner->setScanThreads(1);
+        runner->onFinished = [this](const GraphResult& r) {
+            finished.push_back(r);
+            // the drawing and the result field are done by now
+            QCOMPARE(summa->text(), r.stopped ? std::string() : NumberToText(r.vmax, ","));
+        };
         summa->setText("12,5");
         // something on the surface already, which the graph clears
         surface->setPenWidth(5);
@@ -91,32 +158,89 @@ private slots:
         QVERIFY(!watch.seen);
         QCOMPARE(summa->text(), "2098,809");
         QVERIFY(shown() != blank());
+        QCOMPARE(finished.size(), std::size_t(1));
+        QVERIFY(!finished[0].stopped);
+        QVERIFY(!runner->busy());
     }
 
     void longGraphShowsProgressThenItsValue() {
         DialogWatch watch;
+        watch.runner = runner.get();
         watch.start();
         runner->drawGraph(longGraph());
         QVERIFY(watch.seen);
+        // the half second of quiet before the dialog shows (its timer may fire 5 % early)
+        QVERIFY2(watch.shownAfter >= 475, qPrintable(QString::number(watch.shownAfter)));
         QCOMPARE(watch.label, QString::fromUtf8("Построение графика…"));
         QCOMPARE(watch.button, QString::fromUtf8("Отмена"));
         QCOMPARE(watch.title, QString::fromUtf8("Наращенная сумма растущей ренты"));
+        QVERIFY(watch.modal);
+        QVERIFY(!watch.hasDefaultButton);
+        QVERIFY(watch.busyWhileShown);
+        QVERIFY(!runner->busy());
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(log.calls,
-                 (std::vector<std::string>{"SummaTxt.setText(\"" + summa->text() + "\")"}));
-        QVERIFY(summa->text() != "12,5");
-        QVERIFY(shown() != blank());
+        QCOMPARE(log.calls, (std::vector<std::string>{"SummaTxt.setText(\"" +
+                                                      longText.toStdString() + "\")"}));
+        QCOMPARE(shown(), longPicture);
+        QCOMPARE(finished.size(), std::size_t(1));
+        QCOMPARE(finished[0].gridSize, std::uint64_t(25165824));
     }
 
-    void cancellingLeavesTheSurfaceClearedAndTheValueAsItWas() {
+    // Esc, «Отмена» and a cancel from the window (its close request) stop the graph: the
+    // surface stays cleared and the result field is emptied, so that no earlier number stays.
+    // Enter, on either key, does nothing to the dialog: the graph ends as it would untouched.
+    void whatTheDialogTakes_data() {
+        QTest::addColumn<DialogWatch::Action>("action");
+        QTest::addColumn<bool>("stops");
+        using A = DialogWatch::Action;
+        // clang-format off
+        QTest::newRow("Esc cancels") << A::Escape << true;
+        QTest::newRow("clicking Отмена cancels") << A::CancelButton << true;
+        QTest::newRow("a cancel from the window stops it") << A::CancelCall << true;
+        QTest::newRow("Return does not cancel") << A::Return << false;
+        QTest::newRow("the keypad's Enter does not cancel") << A::Enter << false;
+        // clang-format on
+    }
+    void whatTheDialogTakes() {
+        QFETCH(DialogWatch::Action, action);
+        QFETCH(bool, stops);
         DialogWatch watch;
-        watch.cancel = true;
+        watch.action = action;
+        watch.runner = runner.get();
         watch.start();
         runner->drawGraph(longGraph());
         QVERIFY(watch.seen);
-        QCOMPARE(summa->text(), "12,5");
-        QVERIFY(log.calls.empty());
-        QCOMPARE(shown(), blank());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(finished.size(), std::size_t(1));
+        QCOMPARE(finished[0].stopped, stops);
+        if (stops) {
+            QCOMPARE(summa->text(), std::string());
+            QCOMPARE(log.calls, (std::vector<std::string>{R"(SummaTxt.setText(""))"}));
+            QCOMPARE(shown(), blank());
+        } else {
+            QCOMPARE(QString::fromStdString(summa->text()), longText);
+            QCOMPARE(shown(), longPicture);
+        }
+    }
+
+    // A second graph asked for while one runs (the window never asks, but a screen reader's
+    // «ОК» once could) is not started: the first one ends with its own numbers and picture.
+    void aGraphAskedForMeanwhileIsNotStarted() {
+        DialogWatch watch;
+        watch.runner = runner.get();
+        watch.alsoThen = [this] { runner->drawGraph(params(1, 10, 1000, 5, 2, 0.1)); };
+        watch.start();
+        runner->drawGraph(longGraph());
+        QVERIFY(watch.seen);
+        QCOMPARE(finished.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(summa->text()), longText);
+        QCOMPARE(shown(), longPicture);
+    }
+
+    void cancelWithNoGraphDoesNothing() {
+        runner->cancel();
+        runner->drawGraph(params(1, 10, 1000, 5, 2, 0.1));
+        QCOMPARE(summa->text(), "2098,809");
     }
 };
 
