@@ -1,6 +1,8 @@
 #include "graph/column_reduction.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -13,15 +15,53 @@ void markUsed(PixelColumn& c, float x) {
     }
 }
 
+// Orders floats as their values, so that a range of floats can be searched by halving.
+std::int64_t floatKey(float v) {
+    const auto bits = std::bit_cast<std::int32_t>(v);
+    return bits >= 0 ? bits : -std::int64_t(bits & 0x7fffffff);
+}
+
+float keyFloat(std::int64_t key) {
+    return key >= 0 ? std::bit_cast<float>(std::int32_t(key))
+                    : std::bit_cast<float>(std::int32_t(std::uint32_t(-key) | 0x80000000u));
+}
+
 } // namespace
 
 PixelColumns::PixelColumns(DeviceGeometry geometry, float n)
-    : m_xOnly(0.0f, 1.0f, n, 0.0f, geometry), m_width(geometry.width),
+    : m_xOnly(0.0f, 1.0f, n, 0.0f, geometry), m_n(n), m_rising(n > 0.0f && m_xOnly.isValid()),
+      m_width(geometry.width),
       m_rowFactor(geometry.height > 1 ? 0.5 / (geometry.height - 1.0)
                                       : std::numeric_limits<double>::infinity()),
       m_dotReach(PixelMapping::reach(m_xOnly.deviceWidth(kDotPen))),
       m_lineReach(PixelMapping::reach(m_xOnly.deviceWidth(kLinePen)) +
                   PixelMapping::kSegmentMargin) {}
+
+// The mapping rounds (k - 0) * ((width - 1) / n) to a whole pixel: every step of it rises
+// with k, so the values of one column form a range, found by halving between a guess and k.
+float PixelColumns::columnEnd(float k) const {
+    const double column = of(k);
+    const auto beyond = [&](std::int64_t key) {
+        const float x = keyFloat(key);
+        return !std::isfinite(x) || of(x) > column;
+    };
+    const std::int64_t last = floatKey(std::numeric_limits<float>::infinity());
+    std::int64_t below = floatKey(k); // not beyond
+    const float guess = float((column + 0.5) * (double(m_n) / (m_width - 1.0)));
+    std::int64_t above = std::isfinite(guess) && guess > k ? floatKey(guess) : below + 1;
+    for (std::int64_t step = 1; !beyond(above); step *= 2) {
+        below = above;
+        above = std::min(above + step, last);
+    }
+    while (above - below > 1) {
+        const std::int64_t middle = below + (above - below) / 2;
+        if (beyond(middle))
+            above = middle;
+        else
+            below = middle;
+    }
+    return keyFloat(above);
+}
 
 void ColumnAccumulator::OpenColumn::flushDots(const MergeRule& rule) {
     if (haveDots && column)
@@ -85,34 +125,60 @@ PixelColumn* ColumnAccumulator::columnAt(double index) {
     return &m_out.columns[std::size_t(i)];
 }
 
-void ColumnAccumulator::take(float k, float y) {
-    double& top = m_out.topSeen;
-    if (y > top)
-        top = y;
-    const bool finite = std::isfinite(y);
+// The column of a grid value, found once per column while the grid moves through it.
+double ColumnAccumulator::columnOf(float k) {
+    if (k >= m_columnFrom && k < m_columnEnd)
+        return m_column;
     const double column = m_columns.of(k);
-    if (m_any && m_prevFinite) {
-        // the previous value's dot, and the segment from it to this value
-        if (m_prevColumn != m_open.index) {
-            flush();
-            m_open.index = m_prevColumn;
-            m_open.column = columnAt(m_prevColumn);
-            if (m_open.column)
-                markUsed(*m_open.column, m_prev.x);
-        }
-        m_open.addDot(m_prev.y, m_columns.dotRule(top));
-        if (finite) {
-            if (column == m_prevColumn)
-                m_open.extendLine(std::min(m_prev.y, y), std::max(m_prev.y, y),
-                                  m_columns.lineRule(top));
-            else
-                m_out.crossings.push_back({m_prev, {k, y}});
-        }
+    if (m_columns.rising() && std::isfinite(k)) {
+        m_columnFrom = k;
+        m_columnEnd = m_columns.columnEnd(k);
+        m_column = column;
     }
-    m_any = true;
-    m_prev = {k, y};
-    m_prevColumn = column;
-    m_prevFinite = finite;
+    return column;
+}
+
+// The rules depend on the top value alone: made anew only when it has risen.
+void ColumnAccumulator::updateRules() {
+    const double top = m_out.topSeen;
+    if (top == m_rulesTop)
+        return;
+    m_rulesTop = top;
+    m_dotRule = m_columns.dotRule(top);
+    m_lineRule = m_columns.lineRule(top);
+}
+
+void ColumnAccumulator::takeAll(const float* ks, const float* ys, std::size_t count) {
+    double& top = m_out.topSeen;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float k = ks[i], y = ys[i];
+        if (y > top)
+            top = y;
+        const bool finite = std::isfinite(y);
+        const double column = columnOf(k);
+        if (m_any && m_prevFinite) {
+            updateRules();
+            // the previous value's dot, and the segment from it to this value
+            if (m_prevColumn != m_open.index) {
+                flush();
+                m_open.index = m_prevColumn;
+                m_open.column = columnAt(m_prevColumn);
+                if (m_open.column)
+                    markUsed(*m_open.column, m_prev.x);
+            }
+            m_open.addDot(m_prev.y, m_dotRule);
+            if (finite) {
+                if (column == m_prevColumn)
+                    m_open.extendLine(std::min(m_prev.y, y), std::max(m_prev.y, y), m_lineRule);
+                else
+                    m_out.crossings.push_back({m_prev, {k, y}});
+            }
+        }
+        m_any = true;
+        m_prev = {k, y};
+        m_prevColumn = column;
+        m_prevFinite = finite;
+    }
 }
 
 void ColumnAccumulator::flush() {

@@ -46,6 +46,11 @@ public:
     int width() const { return m_width; }
     // The pixel column of a grid value; not-a-number when it has none.
     double of(float k) const { return m_xOnly.column(k); }
+    // Columns rise with the grid value (n > 0), so each column is a range of grid values.
+    bool rising() const { return m_rising; }
+    // For a rising mapping and a finite k: the smallest value above k whose column is not
+    // of(k) (infinity when none is), so that every value from k up to it lies in k's column.
+    float columnEnd(float k) const;
     // What may be merged while the top value is known to be at least `lowerBound`.
     MergeRule dotRule(double lowerBound) const { return rule(lowerBound, m_dotReach); }
     MergeRule lineRule(double lowerBound) const { return rule(lowerBound, m_lineReach); }
@@ -55,6 +60,8 @@ private:
         return MergeRule{lowerBound > 0.0 ? lowerBound * m_rowFactor : 0.0, reach};
     }
     PixelMapping m_xOnly;
+    float m_n = 0.0f;
+    bool m_rising = false;
     int m_width = 0;
     double m_rowFactor = 0.0; // half a row per unit of the top value
     double m_dotReach = 0.0;
@@ -76,7 +83,9 @@ class ColumnAccumulator {
 public:
     // `lowerBound`: what is known of the top value before the stretch (f(n)).
     ColumnAccumulator(const PixelColumns& columns, double lowerBound);
-    void take(float k, float y);
+    void take(float k, float y) { takeAll(&k, &y, 1); }
+    // take() for each of `count` values in order.
+    void takeAll(const float* k, const float* y, std::size_t count);
     // Hands over the stretch; the accumulator is spent.
     ReducedStretch finish();
 
@@ -98,6 +107,8 @@ private:
         void extendLine(float lo, float hi, const MergeRule& rule);
     };
     PixelColumn* columnAt(double index);
+    double columnOf(float k);
+    void updateRules();
     void flush();
 
     const PixelColumns& m_columns;
@@ -107,6 +118,14 @@ private:
     PointF m_prev;
     double m_prevColumn = 0.0;
     bool m_prevFinite = false;
+    // the grid values [m_columnFrom, m_columnEnd) all lie in column m_column
+    float m_columnFrom = INFINITY;
+    float m_columnEnd = -INFINITY;
+    double m_column = NAN;
+    // the merge rules for the top value m_rulesTop
+    double m_rulesTop = NAN;
+    MergeRule m_dotRule;
+    MergeRule m_lineRule;
 };
 
 // The whole curve by pixel column, joined from the stretches in grid order.

@@ -4,6 +4,7 @@
 #include "graph/period_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <deque>
@@ -19,6 +20,8 @@ namespace {
 // Grid values per stretch of work; a stretch's start is found by the same additions in advance.
 constexpr std::uint64_t kStretch = 65536;
 constexpr std::uint64_t kStopCheck = 4096;
+constexpr std::size_t kBlock = 256;
+static_assert(kStopCheck % kBlock == 0 && kStretch % kBlock == 0);
 
 CountResult evaluate(const CalcState& p, float k) {
     return countIndex(k, p.mPercentRate, p.mYearRent, p.mTempGrow, p.mPaysQty);
@@ -87,7 +90,9 @@ struct ScanSetup {
     const std::atomic<bool>& stop;
 };
 
-// Evaluates one stretch of the grid.
+// Evaluates one stretch of the grid. The values are evaluated a block at a time and then
+// taken in grid order, so that the evaluations run back to back, free of the bookkeeping that
+// follows each; a block is a whole fraction of the values between two stop checks.
 void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     const float s = setup.grid.s;
     std::optional<ColumnAccumulator> curve;
@@ -95,36 +100,54 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
         curve.emplace(*setup.columns, setup.lowerBound);
     if (setup.keepValues && job.count > 0)
         out.values.reserve(job.count);
+    std::array<float, kBlock> ks;
+    std::array<float, kBlock> ys;
     float k = job.start;
     float lastY = 0.0f;
-    std::uint64_t j = 0;
-    for (;; ++j) {
-        if (j > 0) {
-            if (job.count == 0) {
-                const auto next = setup.grid.next(k);
-                if (!next)
-                    break;
-                k = *next;
-            } else {
-                if (j == job.count)
-                    break;
-                k = k + s;
+    std::uint64_t j = 0; // values taken so far
+    for (bool more = true; more;) {
+        std::size_t m = 0;
+        for (; m < kBlock; ++m) {
+            if (j + m > 0) {
+                if (job.count == 0) {
+                    const auto next = setup.grid.next(k);
+                    if (!next) {
+                        more = false;
+                        break;
+                    }
+                    k = *next;
+                } else {
+                    if (j + m == job.count) {
+                        more = false;
+                        break;
+                    }
+                    k = k + s;
+                }
             }
+            ks[m] = k;
         }
-        const CountResult r = setup.f.at(k);
-        const float y = r.value;
-        lastY = y;
-        out.overflow |= r.fault == FaultClass::Overflow;
-        out.extremes.see(k, y);
+        if (m == 0)
+            break;
+        bool overflow = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            const CountResult r = setup.f.at(ks[i]);
+            ys[i] = r.value;
+            overflow |= r.fault == FaultClass::Overflow;
+        }
+        out.overflow |= overflow;
+        for (std::size_t i = 0; i < m; ++i)
+            out.extremes.see(ks[i], ys[i]);
         if (setup.keepValues)
-            out.values.push_back(y);
+            out.values.insert(out.values.end(), ys.begin(), ys.begin() + std::ptrdiff_t(m));
         if (curve)
-            curve->take(k, y);
+            curve->takeAll(ks.data(), ys.data(), m);
         if (j == 0)
-            out.first = {k, y};
-        if (setup.progress && j % kStopCheck == kStopCheck - 1) {
+            out.first = {ks[0], ys[0]};
+        lastY = ys[m - 1];
+        j += m;
+        if (setup.progress && j % kStopCheck == 0) {
             if (job.count == 0)
-                setup.progress->advanced(j + 1, std::max(setup.estimate, j + 1));
+                setup.progress->advanced(j, std::max(setup.estimate, j));
             if (setup.stop.load(std::memory_order_relaxed) || setup.progress->stopRequested()) {
                 out.stopped = true;
                 return;
