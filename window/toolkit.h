@@ -17,6 +17,10 @@ public:
     virtual void setText(std::string_view utf8) = 0;
     virtual void setEnabled(bool enabled) = 0;
     virtual void setFocus() = 0;
+    // A short note shown at the field until the user goes on (a tooltip).
+    virtual void showNote(std::string_view utf8) { (void)utf8; }
+    // What a screen reader says about the field besides its name and text.
+    virtual void setDescription(std::string_view utf8) { (void)utf8; }
 };
 
 class Label {

@@ -37,6 +37,10 @@ public:
         if (onFocus)
             onFocus();
     }
+    // Notes and the description are kept apart from the call log: they change nothing the
+    // handlers read.
+    void showNote(std::string_view utf8) override { notes.emplace_back(utf8); }
+    void setDescription(std::string_view utf8) override { description = std::string(utf8); }
     // What a user's edit does: the text changes, then the notification runs.
     void type(std::string_view utf8) {
         m_text = std::string(utf8);
@@ -48,6 +52,8 @@ public:
 
     std::function<void()> onChanged;
     std::function<void()> onFocus;
+    std::vector<std::string> notes;
+    std::string description;
 
 private:
     std::string m_name;
