@@ -4,8 +4,10 @@
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
+#include "ui/result_copy.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
+#include "window/result_field.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,17 +30,19 @@ struct frmMain::Private {
         : w(buildFrmMainWidgets(mainWindow)), window(mainWindow), PeriodQtyTxt(*w.PeriodQtyTxt),
           PercentRateTxt(*w.PercentRateTxt), YearRentTxt(*w.YearRentTxt),
           TempGrowTxt(*w.TempGrowTxt), PaysQtyTxt(*w.PaysQtyTxt), GraphStepTxt(*w.GraphStepTxt),
-          SummaTxt(*w.SummaTxt), Label6(*w.Label6), ParamFrame(*w.ParamFrame),
-          CountBtn(*w.CountBtn), mnuWindowIsParamsClear(*w.mnuWindowIsParamsClear),
+          SummaTxt(*w.SummaTxt), result(SummaTxt, state), Label6(*w.Label6),
+          ParamFrame(*w.ParamFrame), CountBtn(*w.CountBtn),
+          mnuWindowIsParamsClear(*w.mnuWindowIsParamsClear),
           fields({PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt, GraphStepTxt,
-                  SummaTxt}),
+                  result}),
           boxes(&mainWindow),
-          graph(*w.GraphicPicBx, SummaTxt, boxes, decimalSeparator(), &mainWindow),
+          graph(*w.GraphicPicBx, result, boxes, decimalSeparator(), &mainWindow),
           command(state, fields, boxes, graph, decimalSeparator()),
           logic(state,
                 {window, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
                  *w.GraphicPicBx},
-                command) {}
+                command),
+          resultCopy(mainWindow, *w.SummaTxt) {}
 
     FrmMainWidgets w;
     QtWindow window;
@@ -49,6 +53,8 @@ struct frmMain::Private {
     QtTextField PaysQtyTxt;
     QtTextField GraphStepTxt;
     QtTextField SummaTxt;
+    // the outputs write the result through it, so its description follows every number
+    ResultField result;
     QtLabel Label6;
     QtFrame ParamFrame;
     QtButton CountBtn;
@@ -58,6 +64,7 @@ struct frmMain::Private {
     GraphRunner graph;
     CalculateCommand command;
     FrmMainLogic logic;
+    ResultCopy resultCopy;
 };
 
 frmMain::frmMain(QWidget* parent)
@@ -80,6 +87,7 @@ frmMain::frmMain(QWidget* parent)
         const InputField which = input.second;
         field->onChanged = [&logic, which] { logic.fieldChanged(which); };
         field->onKeyTyped = [&logic, which](int charCode) { logic.fieldKeyTyped(which, charCode); };
+        field->onUndo = [&logic, which] { return logic.fieldUndoRequested(which); };
     }
 
     connect(p.w.mnuWindowCountIndex, &QAction::triggered, this,

@@ -1,5 +1,6 @@
 #include "ui/frm_main_widgets.h"
 
+#include "ui/light_palette.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "ui/twips.h"
@@ -59,6 +60,15 @@ QLabel* addLabel(QWidget& parent, const char* name, const QString& caption, QRec
     return label;
 }
 
+// The result is output only, so its field stays disabled; its number is drawn in the text
+// colour all the same, not in the disabled grey, which is too faint to read.
+void makeReadable(QLineEdit& result) {
+    QPalette palette = result.palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
+    result.setPalette(palette);
+}
+
 QLineEdit* addField(QWidget& parent, const char* name, QRect design, QLabel& label) {
     auto* edit = new QLineEdit(&parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -82,6 +92,7 @@ QAction* addMenuAction(QMenu& menu, const char* name, const QString& caption,
 FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     FrmMainWidgets w{};
     window.setFont(designFont(8.25, false));
+    window.setPalette(fixedLightPalette());
 
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("clientArea"));
@@ -94,6 +105,11 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     w.SummaTxt = addField(*client, "SummaTxt", twipsRect(3360, 360, 2415, 300), *w.Label12);
     w.SummaTxt->setFont(designFont(9.75, false));
     w.SummaTxt->setEnabled(false);
+    makeReadable(*w.SummaTxt);
+    const QString resultTip = QStringLiteral(
+        "Результат последнего расчёта.\nКопировать: Ctrl+Shift+C или правая кнопка мыши.");
+    w.Label12->setToolTip(resultTip);
+    w.SummaTxt->setToolTip(resultTip);
 
     w.GraphicPicBx = new QtDrawingSurface(client);
     w.GraphicPicBx->setObjectName(QStringLiteral("GraphicPicBx"));
@@ -112,7 +128,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         w.ParamFrame->setStyle(inlineCaption);
     }
 
-    // The six inputs, each below its label, in focus order.
+    // The six inputs, each below its label, in focus order. The label and its field share a
+    // tooltip: what the number is, its unit and an example.
     struct InputRow {
         QLabel* FrmMainWidgets::*label;
         const char* labelName;
@@ -122,15 +139,16 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         QLineEdit* FrmMainWidgets::*field;
         const char* fieldName;
         int fieldTop;
+        const char* tip;
     };
     // clang-format off
     static const InputRow inputs[] = {
-        {&FrmMainWidgets::Label1, "Label1", "Число периодов наращение",      240,  2145, &FrmMainWidgets::PeriodQtyTxt,   "PeriodQtyTxt",   480},
-        {&FrmMainWidgets::Label2, "Label2", "Годовая процентная ставка (%)", 840,  2385, &FrmMainWidgets::PercentRateTxt, "PercentRateTxt", 1080},
-        {&FrmMainWidgets::Label3, "Label3", "Годовой взнос ренты",           1440, 1635, &FrmMainWidgets::YearRentTxt,    "YearRentTxt",    1680},
-        {&FrmMainWidgets::Label4, "Label4", "Темп роста за период (%)",      2040, 1950, &FrmMainWidgets::TempGrowTxt,    "TempGrowTxt",    2280},
-        {&FrmMainWidgets::Label5, "Label5", "Число платежей в год",          2640, 1695, &FrmMainWidgets::PaysQtyTxt,     "PaysQtyTxt",     2880},
-        {&FrmMainWidgets::Label6, "Label6", "Шаг графика",                   3240, 990,  &FrmMainWidgets::GraphStepTxt,   "GraphStepTxt",   3480},
+        {&FrmMainWidgets::Label1, "Label1", "Число периодов наращение",      240,  2145, &FrmMainWidgets::PeriodQtyTxt,   "PeriodQtyTxt",   480,  "Срок накопления в годах, например 10.\nМожет быть дробным: 2.5 — два с половиной года (дробная часть через точку)."},
+        {&FrmMainWidgets::Label2, "Label2", "Годовая процентная ставка (%)", 840,  2385, &FrmMainWidgets::PercentRateTxt, "PercentRateTxt", 1080, "Процентная ставка в процентах годовых, например 10 для 10 %.\nПроценты начисляются раз в год."},
+        {&FrmMainWidgets::Label3, "Label3", "Годовой взнос ренты",           1440, 1635, &FrmMainWidgets::YearRentTxt,    "YearRentTxt",    1680, "Сумма первого платежа, например 1000, а не сумма за год.\nПлатежей в году столько, сколько задано числом платежей в год, и каждый следующий больше предыдущего на темп роста."},
+        {&FrmMainWidgets::Label4, "Label4", "Темп роста за период (%)",      2040, 1950, &FrmMainWidgets::TempGrowTxt,    "TempGrowTxt",    2280, "На сколько процентов каждый платёж больше предыдущего (рост за период между платежами), например 5.\nМожет быть отрицательным: -2.5 — каждый платёж на 2.5 % меньше предыдущего; нулём быть не может."},
+        {&FrmMainWidgets::Label5, "Label5", "Число платежей в год",          2640, 1695, &FrmMainWidgets::PaysQtyTxt,     "PaysQtyTxt",     2880, "Сколько платежей вносится за год, например 12 — ежемесячно.\nМожет быть дробным: 0.5 — один платёж в два года."},
+        {&FrmMainWidgets::Label6, "Label6", "Шаг графика",                   3240, 990,  &FrmMainWidgets::GraphStepTxt,   "GraphStepTxt",   3480, "Расстояние между точками графика в годах, например 0.5.\nТочки идут от 0 до числа периодов."},
     };
     // clang-format on
     QWidget& frame = *w.ParamFrame;
@@ -140,6 +158,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         w.*row.label = label;
         w.*row.field =
             addField(frame, row.fieldName, twipsRect(120, row.fieldTop, 2895, 285), *label);
+        label->setToolTip(QString::fromUtf8(row.tip));
+        (w.*row.field)->setToolTip(QString::fromUtf8(row.tip));
     }
 
     w.CountBtn = new QPushButton(QStringLiteral("ОК"), &frame);

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,16 @@ void QtTextField::setFocus() {
     m_edit.setFocus(Qt::OtherFocusReason);
 }
 
+void QtTextField::showNote(std::string_view utf8) {
+    // Right of the field, level with it: below it the note would cover the next field and
+    // take the click meant for it.
+    QToolTip::showText(m_edit.mapToGlobal(QPoint(m_edit.width() + 4, 0)), fromUtf8(utf8), &m_edit);
+}
+
+void QtTextField::setDescription(std::string_view utf8) {
+    m_edit.setAccessibleDescription(fromUtf8(utf8));
+}
+
 void QtTextField::keyTyped(int charCode) {
     if (onKeyTyped)
         onKeyTyped(charCode);
@@ -66,6 +77,8 @@ bool QtTextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_edit || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (key.matches(QKeySequence::Undo) && onUndo && onUndo())
+        return true;
     if (isKeypadDecimal(key)) {
         keyTyped('.');
         m_edit.insert(QStringLiteral("."));
@@ -127,5 +140,7 @@ void QtMessageBoxes::show(std::string_view text, std::string_view title,
                                                           : QMessageBox::NoIcon,
                     fromUtf8(title), lines, QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
+    // the Cyrillic letters О and К, as on the window's own button
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
     box.exec();
 }

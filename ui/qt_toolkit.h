@@ -29,9 +29,15 @@ public:
     void setText(std::string_view utf8) override;
     void setEnabled(bool enabled) override;
     void setFocus() override;
+    // A tooltip right of the field.
+    void showNote(std::string_view utf8) override;
+    void setDescription(std::string_view utf8) override;
 
     std::function<void()> onChanged;
     std::function<void(int charCode)> onKeyTyped;
+    // Ctrl+Z (the platform's undo key): true when the handler has undone it itself; otherwise
+    // the field undoes its own last edit.
+    std::function<bool()> onUndo;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,7 +102,8 @@ private:
     QMainWindow& m_window;
 };
 
-// Modal QMessageBox with one OK button. "\r\n" line ends show as line breaks.
+// Modal QMessageBox with one button, «ОК» in Cyrillic like the window's own button. "\r\n"
+// line ends show as line breaks.
 class QtMessageBoxes : public toolkit::MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* parent) : m_parent(parent) {}

@@ -600,7 +600,7 @@ private slots:
         QCOMPARE(box.title, title);
         QCOMPARE(box.text, text);
         QCOMPARE(int(box.icon), icon);
-        QCOMPARE(box.buttons, QStringList{"OK"});
+        QCOMPARE(box.buttons, QStringList{"ОК"});
         QCOMPARE(edit("SummaTxt")->text(), QString());
     }
 
