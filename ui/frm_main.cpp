@@ -5,11 +5,13 @@
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "ui/result_copy.h"
+#include "ui/x11_close_request.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
 #include "window/result_field.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -109,6 +111,23 @@ frmMain::frmMain(QWidget* parent)
 
     p.w.PeriodQtyTxt->setFocus();
     logic.formLoaded();
+    // also while the progress dialog blocks the window, when Qt itself drops the request
+    m_closeRequests = X11CloseRequests::install(
+        *this, [&p] { return p.graph.busy(); }, [this] { closeDuringGraph(); });
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_private->graph.busy())
+        closeDuringGraph();
+    QMainWindow::closeEvent(event);
+}
+
+// The graph's wait runs the window's event loop nested inside the calculation, so a window
+// closed then would leave the program running until the graph ended. A close request during
+// a graph stops the graph and ends the program at once, as «Выход» does.
+void frmMain::closeDuringGraph() {
+    m_private->graph.cancel();
+    m_private->logic.exitChosen();
+}

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class X11CloseRequests;
+
 // The program's only window: a fixed-size main window with the parameter frame, the result
 // field, the drawing surface and the working-mode menu.
 class frmMain : public QMainWindow {
@@ -16,9 +18,14 @@ public:
 
     const CalcState& state() const { return m_state; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Private;
+    void closeDuringGraph();
 
     CalcState m_state;
     std::unique_ptr<Private> m_private;
+    std::unique_ptr<X11CloseRequests> m_closeRequests;
 };
