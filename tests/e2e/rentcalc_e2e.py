@@ -170,10 +170,11 @@ class Rentcalc:
     Use as a context manager: the program is killed on leaving, whatever happened.
     """
 
-    def __init__(self, exe=None, extra_env=None, stderr=None):
+    def __init__(self, exe=None, extra_env=None, stderr=None, cpus=None):
         self.exe = exe or os.environ["RENTCALC_EXE"]
         self.extra_env = extra_env or {}
         self.stderr = stderr
+        self.cpus = cpus  # the processors the program may run on; None: any
         self.proc = None
         self.wid = None
         self.app = None
@@ -203,8 +204,11 @@ class Rentcalc:
             "LANG": "C.UTF-8",
         })
         env.update(self.extra_env)
+        cpus = self.cpus
         self.proc = subprocess.Popen([self.exe], env=env, stdin=subprocess.DEVNULL,
-                                     stderr=self.stderr, start_new_session=True)
+                                     stderr=self.stderr, start_new_session=True,
+                                     preexec_fn=(lambda: os.sched_setaffinity(0, cpus))
+                                     if cpus else None)
         self.wid = wait_until(self._find_window, 20, "the program's window on the X display",
                               interval=0.1)
         self.app = wait_until(self._find_app, 20, "the program on the accessibility bus",

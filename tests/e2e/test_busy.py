@@ -4,11 +4,44 @@ session bus that accepts connections but never answers."""
 import os
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-from rentcalc_e2e import CAPTION, E2eError, _end, wait_until, xdotool
+from rentcalc_e2e import (CAPTION, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, SUMMA, Atspi,
+                          E2eError, Rentcalc, _end, send_close_request, states, wait_until,
+                          xdotool)
+
+# The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
+# after 25 165 824 values. On one processor shared with a busy process it lasts seconds, however
+# fast the machine, so that its progress dialog shows.
+LONG = ["100000000", "0.00001", "1", "0.00002", "1", "1.0000001"]
+# a graph that is over at once, and its largest value
+SHORT = ["2", "10", "1000", "5", "1", "1"]
+SHORT_RESULT = "2150"
+HOGS = 1
+
+
+class CpuLoad:
+    """Busy processes on one processor, where the program is pinned too: they stretch a graph
+    that a fast machine would end before its progress dialog shows."""
+
+    def __init__(self, cpu, count=HOGS):
+        self.cpu, self.count, self.procs = cpu, count, []
+
+    def __enter__(self):
+        cpu = self.cpu
+        for _ in range(self.count):
+            self.procs.append(subprocess.Popen(
+                [sys.executable, "-c", "while True: pass"], stdin=subprocess.DEVNULL,
+                start_new_session=True, preexec_fn=lambda: os.sched_setaffinity(0, {cpu})))
+        return self
+
+    def __exit__(self, *exc):
+        for proc in self.procs:
+            _end(proc)
+        return False
 
 
 def _window_of(proc):
@@ -64,6 +97,157 @@ class SilentBusTest(unittest.TestCase):
                     self.assertIn(expected, lines)
                     self.assertEqual(len([line for line in lines if "D-Bus" in line]), 1, lines)
                     print(f"window after {took:.2f} s with a silent bus at a {kind}")
+
+
+class LongGraphTest(unittest.TestCase):
+    """A long graph, its progress dialog, and what reaches the window meanwhile."""
+
+    def setUp(self):
+        # tests that run side by side spread over the processors
+        allowed = sorted(os.sched_getaffinity(0))
+        cpu = allowed[os.getpid() % len(allowed)]
+        load = CpuLoad(cpu)
+        load.__enter__()
+        self.addCleanup(load.__exit__)
+        self.app = Rentcalc(cpus={cpu})
+        self.addCleanup(lambda: self.app.kill())
+        self.app.start()
+        self.app.focus_window()
+        self.app.key("ctrl+g")
+        wait_until(lambda: self.app.is_showing(self.app.field(INPUTS[-1])), 5, "graph mode")
+
+    # ----- helpers
+
+    def fill(self, values):
+        for name, text in zip(INPUTS, values):
+            self.app.fill(name, text)
+
+    def set_texts(self, values):
+        """Sets the six texts through the accessibility bus, as a screen reader would."""
+        for name, text in zip(INPUTS, values):
+            Atspi.EditableText.set_text_contents(self.app.field(name), text)
+
+    def progress_dialog(self, timeout=20):
+        """The progress dialog, once it shows (it carries the window's caption)."""
+        return wait_until(lambda: next((d for d in self.app.dialogs() if d.title == CAPTION),
+                                       None), timeout, "the progress dialog")
+
+    def wait_graph_end(self, timeout=120):
+        wait_until(lambda: not any(d.title == CAPTION for d in self.app.dialogs()), timeout,
+                   "the progress dialog to close")
+
+    def picture(self):
+        """The drawing surface's pixels, once two grabs in a row agree (painting is done)."""
+        surface = self.app.drawing_surface()
+        last = [None]
+
+        def settled():
+            rows = self.app.grab(surface)._rows
+            same = rows == last[0]
+            last[0] = rows
+            return rows if same else None
+        return wait_until(settled, 10, "the drawing to settle", interval=0.2)
+
+    def mark_checked(self):
+        return Atspi.StateType.CHECKED in states(self.app.menu_item(MENU_CLEAR_OPTION))
+
+    def long_graph(self, during=None):
+        """Draws the long graph; `during` runs once its dialog shows. Returns the result text
+        and the picture, read once the dialog has gone (the result is set before the window
+        answers on the bus again)."""
+        self.app.press(self.app.button())
+        dialog = self.progress_dialog()
+        if during:
+            during(dialog)
+        self.wait_graph_end()
+        wait_until(lambda: self.app.read(SUMMA) != "", 10, "the graph's result")
+        return self.app.read(SUMMA), self.picture()
+
+    # ----- tests
+
+    def test_a_nested_ok_during_a_graph_leaves_the_graph_as_it_was(self):
+        """New texts, «ОК», another mode and the clearing mark, all through the accessibility
+        bus while the dialog shows: the graph ends with the result and the picture it has
+        without them, in graph mode, with the mark as it was; the new texts stay in the fields
+        and the next «ОК» takes them."""
+        self.fill(LONG)
+        result, picture = self.long_graph()
+        height, checked = self.app.height(), self.mark_checked()
+
+        def meddle(dialog):
+            self.set_texts(SHORT)
+            self.app.press(self.app.button())
+            self.app.press(self.app.menu_item(MENU_CALCULATION))
+            self.app.press(self.app.menu_item(MENU_CLEAR_OPTION))
+            self.app.press(self.app.button())
+            self.assertTrue(any(d.title == CAPTION for d in self.app.dialogs()),
+                            "the graph ended before the meddling did: too short a test")
+        self.set_texts(LONG)
+        again, again_picture = self.long_graph(meddle)
+        self.assertEqual(again, result)
+        self.assertEqual(again_picture, picture, "the picture differs")
+        self.assertEqual(self.app.dialogs(), [], "a box showed after the graph")
+        self.assertEqual(self.app.height(), height, "the mode changed")
+        self.assertEqual(self.mark_checked(), checked, "the clearing mark changed")
+        self.assertEqual([self.app.read(name) for name in INPUTS], SHORT)
+        self.app.press(self.app.button())
+        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, 10,
+                   lambda: f"the next graph's result (shows {self.app.read(SUMMA)!r})")
+
+    def test_enter_in_the_dialog_does_not_cancel_and_esc_does(self):
+        """Enter through the fields to «ОК», Enter on it, and Enter again (either key) once the
+        dialog is up, wherever the focus is then: the graph goes on. Esc cancels it."""
+        self.fill(LONG)
+        self.app.key("Return")  # from the graph step to the button
+        wait_until(lambda: self.app.has_focus(self.app.button()), 5, "the focus on «ОК»")
+        self.app.key("Return")
+        self.progress_dialog()
+        xdotool("key", "--delay", "30", "Return", "KP_Enter")
+        time.sleep(0.5)
+        self.assertTrue(any(d.title == CAPTION for d in self.app.dialogs()),
+                        "Enter closed the progress dialog")
+        self.wait_graph_end()
+        result = wait_until(lambda: self.app.read(SUMMA), 10, "the graph's result")
+        self.assertNotEqual(result, "")
+
+        self.app.press(self.app.button())
+        dialog = self.progress_dialog()
+        self.app.key_in_dialog(dialog, "Escape")
+        self.wait_graph_end(timeout=5)
+        wait_until(lambda: self.app.read(SUMMA) == "", 5,
+                   lambda: f"the result field to empty (shows {self.app.read(SUMMA)!r})")
+        self.assertTrue(self.app.alive())
+
+    def test_keys_typed_before_the_dialog_shows_reach_the_window(self):
+        """Space on «ОК», then at once Shift+Tab back to the graph step and a digit: the keys
+        reach the window as typed, before the dialog shows and takes the input."""
+        self.fill(LONG)
+        self.app.key("Return")  # from the graph step to the button
+        wait_until(lambda: self.app.has_focus(self.app.button()), 5, "the focus on «ОК»")
+        self.app.key("space", "shift+Tab", "9")
+        self.progress_dialog()
+        self.wait_graph_end()
+        self.assertNotEqual(self.app.read(SUMMA), "")
+        self.assertEqual(self.app.read(INPUTS[-1]), "9")
+
+    def test_closing_during_a_graph_ends_the_program_with_status_zero_within_a_second(self):
+        for row in ("before the dialog shows", "while the dialog shows"):
+            with self.subTest(row):
+                if row == "while the dialog shows":
+                    self.app.kill()
+                    self.setUp()
+                self.fill(LONG)
+                self.app.press(self.app.button())
+                if row == "while the dialog shows":
+                    self.progress_dialog()
+                else:
+                    time.sleep(0.25)  # the press lands; the dialog waits half a second
+                start = time.monotonic()
+                send_close_request(self.app.wid)
+                status = self.app.wait_exit(timeout=10)
+                took = time.monotonic() - start
+                self.assertEqual(status, 0)
+                self.assertLess(took, 1.0, f"the program ended {took:.2f} s after the request")
 
 
 if __name__ == "__main__":
