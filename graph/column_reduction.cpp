@@ -214,9 +214,13 @@ void ReducedCurve::join(ReducedStretch&& stretch, PointF last, const PointF* nex
     }
 }
 
-void ReducedCurve::addOrigin(PointF origin) {
+void ReducedCurve::finish(PointF origin) {
     addDot(origin);
     addSegment(origin, origin);
+    for (PixelColumn& c : m_columns) {
+        c.dots.closeGaps(m_pixels.dotRule(m_top));
+        c.lines.closeGaps(m_pixels.lineRule(m_top));
+    }
 }
 
 void ReducedCurve::addDot(PointF p) {

@@ -137,8 +137,11 @@ public:
     // Adds a stretch; `last` is its last point and `next` the first point of the stretch
     // after it, if any: the dot and the segment between them belong to neither stretch.
     void join(ReducedStretch&& stretch, PointF last, const PointF* next);
-    // The dot and the zero-length segment at the curve's start.
-    void addOrigin(PointF origin);
+    // Adds the dot and the zero-length segment at the curve's start, after every stretch, and
+    // closes the gaps the final top value allows: the stretches were merged under lower
+    // bounds of it, each its own, so this makes the curve the same however the grid was
+    // divided into stretches.
+    void finish(PointF origin);
 
     const std::vector<PixelColumn>& columns() const { return m_columns; }
     const std::vector<Segment>& crossings() const { return m_crossings; }

@@ -313,7 +313,7 @@ ReducedCurve joinCurve(const PixelColumns& columns, double top, std::deque<Stret
                    more ? &stretches[c + 1].first : nullptr);
     }
     // The curve starts at (0, f(0)) with a dot and a segment of zero length.
-    curve.addOrigin({0.0f, f0});
+    curve.finish({0.0f, f0});
     return curve;
 }
 

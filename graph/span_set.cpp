@@ -54,3 +54,17 @@ void SpanSet::merge(const SpanSet& other, const MergeRule& rule) {
     for (const Span& s : other.m_spans)
         add(s.lo, s.hi, rule);
 }
+
+void SpanSet::closeGaps(const MergeRule& rule) {
+    if (m_spans.empty())
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < m_spans.size(); ++i) {
+        if (rule.mergeable(m_spans[kept].hi, m_spans[i].lo))
+            m_spans[kept].hi = m_spans[i].hi;
+        else
+            m_spans[++kept] = m_spans[i];
+    }
+    m_spans.resize(kept + 1);
+    m_last = std::min(m_last, kept);
+}

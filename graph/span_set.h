@@ -44,6 +44,10 @@ public:
     }
     // Adds every range of `other`.
     void merge(const SpanSet& other, const MergeRule& rule);
+    // Joins neighbouring ranges whose gap the rule closes. Ranges added under rules that
+    // closed less (a lower bound of the scale that grew since) then end as if every value had
+    // been added under this rule, whatever the order they came in.
+    void closeGaps(const MergeRule& rule);
     const std::vector<Span>& spans() const { return m_spans; }
     bool empty() const { return m_spans.empty(); }
 

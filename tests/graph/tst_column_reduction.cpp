@@ -107,6 +107,60 @@ private slots:
         QCOMPARE(describe(stretch.firstColumn, stretch.columns, stretch.crossings), expected);
     }
 
+    // The grid is scanned in stretches, each with only f(n) known of the top value at its
+    // start; joined, they must keep the curve exactly as one stretch over the whole grid does,
+    // wherever the grid is divided. `splits`: the indices where a new stretch starts.
+    void joinedStretchesAreOneStretch_data() {
+        QTest::addColumn<double>("bound");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("splits");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("a boundary inside a column: its dot and segment are kept, the last value has no dot") << 100.0 << "0:1 0.125:20 0.25:40 1:30" << "2" << "c0 x0 dots 1 20 40 lines 1..40 / 0.25,40>1,30";
+        QTest::newRow("a boundary between columns: the segment across is kept in order") << 0.0 << "0:1 1:5 2:3 3:4" << "2" << "c0 x0 dots 1 lines 1; c1 x1 dots 5; c2 x2 dots 3 / 0,1>1,5 1,5>2,3 2,3>3,4";
+        QTest::newRow("a boundary before minus infinity: the dot before it stays") << 0.0 << "0:1 1:5 1.25:-inf 2:3 3:4" << "2" << "c0 x0 dots 1 lines 1; c1 x1 dots 5; c2 x2 dots 3 / 0,1>1,5 2,3>3,4";
+        QTest::newRow("a boundary after minus infinity") << 0.0 << "0:1 1:5 1.25:-inf 2:3 3:4" << "3" << "c0 x0 dots 1 lines 1; c1 x1 dots 5; c2 x2 dots 3 / 0,1>1,5 2,3>3,4";
+        QTest::newRow("the top value comes after a column's gaps were left open") << 0.0 << "0:0 1:1 1.125:2 1.25:10 1.375:13 2:20 3:1000 4:0" << "3" << "c0 x0 dots 0 lines 0; c1 x1 dots 1..13 lines 1..13; c2 x2 dots 20; c3 x3 dots 1000 / 0,0>1,1 1.375,13>2,20 2,20>3,1000 3,1000>4,0";
+        QTest::newRow("the top value in the first stretch, small gaps in the next") << 0.0 << "0:1000 1:1 1.125:4 1.25:8 1.375:12 2:0" << "2 4" << "c0 x0 dots 1000 lines 1000; c1 x1 dots 1..12 lines 1..12 / 0,1000>1,1 1.375,12>2,0";
+        QTest::newRow("zigzag in one column over three stretches: the top value closes every gap") << 0.0 << "0:0 0.125:50 0.25:3 0.375:52 0.5:0 1:1000 2:0" << "1 3" << "c0 x0 dots 0..52 lines 0..52; c1 x1 dots 1000 / 0.5,0>1,1000 1,1000>2,0";
+        // clang-format on
+    }
+    void joinedStretchesAreOneStretch() {
+        QFETCH(double, bound);
+        QFETCH(QString, values);
+        QFETCH(QString, splits);
+        QFETCH(QString, expected);
+        const PixelColumns columns(kFiveColumns, kN);
+        const std::vector<PointF> points = parsePoints(values);
+        std::vector<std::size_t> starts{0};
+        for (const QString& i : splits.split(' ', Qt::SkipEmptyParts))
+            starts.push_back(i.toULong());
+        starts.push_back(points.size());
+        // each stretch as the scan's threads would see it, and the whole grid as one
+        std::vector<ReducedStretch> stretches;
+        double top = bound;
+        for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
+            ColumnAccumulator accumulator(columns, bound);
+            for (std::size_t i = starts[s]; i < starts[s + 1]; ++i)
+                accumulator.take(points[i].x, points[i].y);
+            stretches.push_back(accumulator.finish());
+            top = std::max(top, stretches.back().topSeen);
+        }
+        ColumnAccumulator whole(columns, bound);
+        for (const PointF& p : points)
+            whole.take(p.x, p.y);
+        ReducedCurve one(columns, top), joined(columns, top);
+        one.join(whole.finish(), points.back(), nullptr);
+        one.finish(points.front());
+        for (std::size_t s = 0; s < stretches.size(); ++s) {
+            const bool more = s + 1 < stretches.size();
+            joined.join(std::move(stretches[s]), points[starts[s + 1] - 1],
+                        more ? &points[starts[s + 1]] : nullptr);
+        }
+        joined.finish(points.front());
+        QCOMPARE(describe(0, joined.columns(), joined.crossings()), expected);
+        QCOMPARE(describe(0, one.columns(), one.crossings()), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestColumnReduction)

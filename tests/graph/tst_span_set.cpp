@@ -120,6 +120,37 @@ private slots:
         QCOMPARE(describe(set.spans()), describe(parse(expected)));
     }
 
+    // Ranges left apart under a rule that closed less are joined where a wider rule allows,
+    // as if every value had been added under it.
+    void closesTheGapsOfAWiderRule_data() {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<double>("wider");
+        QTest::addColumn<QString>("adds");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("a chain of values one apart joins") << 0.0 << 1.0 << "0 1 2 3" << "0..3";
+        QTest::newRow("gaps wider than the rule stay open") << 0.0 << 1.0 << "0 1 3 4 6" << "0..1 3..4 6";
+        QTest::newRow("the same rule changes nothing") << 1.0 << 1.0 << "0 3 6" << "0 3 6";
+        QTest::newRow("ranges join end to end") << 0.0 << 2.0 << "0..1 3..4 6..7 20" << "0..7 20";
+        QTest::newRow("negative reach still applies") << 0.0 << 0.0 << "-2900 -2000 -1" << "-2900..-2000 -1";
+        QTest::newRow("one range") << 0.0 << 5.0 << "1..2" << "1..2";
+        // clang-format on
+    }
+    void closesTheGapsOfAWiderRule() {
+        QFETCH(double, base);
+        QFETCH(double, wider);
+        QFETCH(QString, adds);
+        QFETCH(QString, expected);
+        SpanSet set = added(parse(adds), MergeRule{base, 1.0});
+        set.closeGaps(MergeRule{wider, 1.0});
+        QCOMPARE(describe(set.spans()), describe(parse(expected)));
+        // the same as adding every value under the wider rule
+        QCOMPARE(describe(set.spans()),
+                 describe(added(parse(adds), MergeRule{wider, 1.0}).spans()));
+        // and values added after it still land where they belong
+        set.add(100.0f, 100.0f, MergeRule{wider, 1.0});
+        QCOMPARE(describe(set.spans()), describe(parse(expected + " 100")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSpanSet)
