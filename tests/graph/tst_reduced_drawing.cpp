@@ -111,6 +111,8 @@ private slots:
         QTest::addColumn<DeviceGeometry>("geometry");
         QTest::addColumn<unsigned>("threads");
         const DeviceGeometry window{433, 393, 1.0}, tiny{7, 5, 1.0}, dense{16, 9, 2.0};
+        // a column for each grid value: no neighbouring dot covers the one at a boundary
+        const DeviceGeometry columnEach{70001, 393, 1.0}, columnEachLong{150001, 393, 1.0};
         const CalcState fuzzFind = exactly(0x1.86a1f6p+16f, 0x1.4c3614p-11f, 0x1.7ep-121f,
                                            -0x1.01008ep-8f, 0x1.86a1f6p+16f, 1.5f);
         // clang-format off
@@ -125,6 +127,8 @@ private slots:
         QTest::newRow("overflow to minus infinity part way, three stretches, three threads") << params(2.75, 10, 1e38, -600, 1, 0.0000152587890625) << window << 3u;
         QTest::newRow("overflow to minus infinity part way, three stretches, 7 x 5 surface") << params(2.75, 10, 1e38, -600, 1, 0.0000152587890625) << tiny << 2u;
         QTest::newRow("overflow to minus infinity part way, dense 16 x 9 surface") << params(2.75, 10, 1e38, -600, 1, 0.0000152587890625) << dense << 4u;
+        QTest::newRow("a column for each grid value, two stretches, two threads") << params(70000, 0.001, 1000, 0.0001, 1, 1) << columnEach << 2u;
+        QTest::newRow("a column for each grid value, zigzag over three stretches") << params(75000, 0.1, 1000, -150, 1, 0.5) << columnEachLong << 3u;
         // clang-format on
     }
     void threadsDrawTheSameCalls() {
@@ -133,6 +137,7 @@ private slots:
         QFETCH(unsigned, threads);
         NoReporter boxes;
         fake::RecordingSurfaceLog one(geometry), several(geometry);
+        one.keep = several.keep = 1000000;
         const GraphResult r1 = DrawGraph(state, one, boxes, nullptr, 1);
         QVERIFY(r1.gridSize > 65536);
         QVERIFY(r1.drawn);
