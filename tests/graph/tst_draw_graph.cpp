@@ -2,6 +2,7 @@
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "graph/grid_scan.h"
+#include "graph/pixel_mapping.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
@@ -271,6 +272,117 @@ private slots:
         QVERIFY(r.stopped);
         QCOMPARE(surface.calls, (Calls{"clear()"}));
         QCOMPARE(boxes.count, 0);
+    }
+
+    // What the readouts are given: the values as the scan saw them. The last grid value has
+    // no dot (the polyline ends there), so its column has no first value.
+    void resultCarriesTheScansValues_data() {
+        QTest::addColumn<CalcState>("state");
+        QTest::addColumn<quint64>("gridSize");
+        QTest::addColumn<float>("kmin");
+        QTest::addColumn<float>("kmax");
+        QTest::addColumn<float>("lastK");
+        QTest::addColumn<bool>("drawn");
+        QTest::addColumn<QList<int>>("dotted"); // the columns with a first grid value
+        // clang-format off
+        QTest::newRow("worked example: f(n) on the grid is vmax, found at n first") << params(2, 10, 1000, 5, 1, 1) << quint64(3) << 0.0f << 2.0f << 2.0f << true << QList<int>{0, 216};
+        QTest::newRow("n beyond the last grid value: vmax from f(n)") << params(2.5, 10, 1000, 5, 1, 1) << quint64(3) << 0.0f << 2.5f << 2.0f << true << QList<int>{0, 173};
+        QTest::newRow("zigzag: vmax on the grid, the minimum at n") << params(2, 10, 1000, -250, 1, 1) << quint64(3) << 0.0f << 1.0f << 2.0f << true << QList<int>{0, 216};
+        QTest::newRow("minimum on the grid before n") << params(3, 10, 1000, -250, 1, 1) << quint64(4) << 2.0f << 3.0f << 3.0f << true << QList<int>{0, 144, 288};
+        QTest::newRow("not-a-number part way: vmax is the last one, nothing drawn") << params(7500, 10, 0, 10, 1, 10) << quint64(751) << 0.0f << 7440.0f << 7500.0f << false << QList<int>{};
+        // clang-format on
+    }
+    void resultCarriesTheScansValues() {
+        QFETCH(CalcState, state);
+        QFETCH(quint64, gridSize);
+        QFETCH(float, kmin);
+        QFETCH(float, kmax);
+        QFETCH(float, lastK);
+        QFETCH(bool, drawn);
+        QFETCH(QList<int>, dotted);
+        const DeviceGeometry geometry{433, 393, 1.0};
+        fake::RecordingSurfaceLog surface(geometry);
+        CountingReporter boxes;
+        const GraphResult r = DrawGraph(state, surface, boxes, nullptr, 1);
+        QCOMPARE(r.gridSize, gridSize);
+        QCOMPARE(r.kmin, kmin);
+        QCOMPARE(NumberToText(r.valueAtKmin), NumberToText(f(state, kmin)));
+        QCOMPARE(r.kmax, kmax);
+        QCOMPARE(NumberToText(r.vmax), NumberToText(f(state, kmax)));
+        QCOMPARE(r.lastK, lastK);
+        QCOMPARE(r.drawn, drawn);
+        QCOMPARE(r.n, state.mPeriodQty);
+        QCOMPARE(r.s, state.mGraphStep);
+        QCOMPARE(r.geometry, geometry);
+        QCOMPARE(r.columnK.size(), drawn ? std::size_t(geometry.width) : std::size_t(0));
+        QList<int> columns;
+        for (std::size_t c = 0; c < r.columnK.size(); ++c)
+            if (!std::isnan(r.columnK[c])) {
+                columns << int(c);
+                // the first grid value of the column is where its first dot is drawn
+                const PixelMapping map(0.0f, r.vmax, r.n, 0.0f, geometry);
+                QCOMPARE(map.column(r.columnK[c]), double(c));
+            }
+        QCOMPARE(columns, dotted);
+    }
+
+    void resultHasNoColumnsForASurfaceWithoutPixels() {
+        fake::RecordingSurfaceLog surface;
+        CountingReporter boxes;
+        const GraphResult r = DrawGraph(params(2, 10, 1000, 5, 1, 1), surface, boxes, nullptr, 1);
+        QVERIFY(r.drawn);
+        QVERIFY(r.columnK.empty());
+    }
+
+    // The scan works on a copy of the numbers taken before it starts: what is written to the
+    // state while it runs does not reach it.
+    void scanRunsThroughTheWaiterOnACopyOfTheParameters() {
+        struct Waiter : ScanWaiter {
+            CalcState* state = nullptr;
+            int runs = 0;
+            void wait(const std::function<void()>& scan) override {
+                state->mYearRent = 5000.0f;
+                state->mPeriodQty = 7.0f;
+                state->mMode = "I";
+                scan();
+                ++runs;
+            }
+        } waiter;
+        CalcState st = params(2, 10, 1000, 5, 1, 1);
+        st.mErrors = "left over";
+        waiter.state = &st;
+        fake::RecordingSurfaceLog surface, plain;
+        CountingReporter boxes;
+        const GraphResult r = DrawGraph(st, surface, boxes, nullptr, 1, &waiter);
+        QCOMPARE(waiter.runs, 1);
+        const CalcState original = params(2, 10, 1000, 5, 1, 1);
+        QCOMPARE(r.vmax, 2150.0f);
+        QCOMPARE(r.params.mYearRent, original.mYearRent);
+        QCOMPARE(r.params.mPeriodQty, original.mPeriodQty);
+        QCOMPARE(r.params.mPercentRate, original.mPercentRate);
+        QCOMPARE(r.params.mTempGrow, original.mTempGrow);
+        QCOMPARE(r.params.mPaysQty, original.mPaysQty);
+        QCOMPARE(r.params.mGraphStep, original.mGraphStep);
+        QVERIFY(r.params.mMode.empty());
+        QVERIFY(r.params.mErrors.empty());
+        DrawGraph(original, plain, boxes, nullptr, 1);
+        QCOMPARE(surface.calls, plain.calls);
+    }
+
+    void stoppedGraphStillTellsItsParameters() {
+        struct StopAtOnce : GraphProgress {
+            bool stopRequested() override { return true; }
+            void advanced(std::uint64_t, std::uint64_t) override {}
+        } stop;
+        fake::RecordingSurfaceLog surface(DeviceGeometry{433, 393, 1.0});
+        CountingReporter boxes;
+        const CalcState st = params(1e8, 10, 1000, 5, 1, 1);
+        const GraphResult r = DrawGraph(st, surface, boxes, &stop, 2);
+        QVERIFY(r.stopped);
+        QVERIFY(!r.drawn);
+        QCOMPARE(r.vmax, 0.0f);
+        QCOMPARE(r.params.mYearRent, st.mYearRent);
+        QVERIFY(r.columnK.empty());
     }
 };
 
