@@ -137,6 +137,28 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
               std::isfinite(m_b) && std::isfinite(e2) && std::isfinite(C) && std::isfinite(m_D);
 }
 
+namespace {
+
+// The formula's value at period count n computed plainly, the same double operations in the
+// same order as countIndex, with the parameters' part (b = 1 + i, D = q - b^(1/p)) given;
+// false when the value must be evaluated step by step instead.
+template <bool kLimit>
+bool plainValue(double n, double p, double q, double b, double D, double R, float& value) {
+    const double e1 = n * p;
+    const double A = std::pow(q, e1);
+    const double B = std::pow(b, n);
+    const double N = A - B;
+    double S;
+    if constexpr (kLimit)
+        S = (R * e1) * std::pow(q, e1 - 1);
+    else
+        S = (N / D) * R;
+    value = static_cast<float>(S);
+    return std::isfinite(N) && std::isfinite(value);
+}
+
+} // namespace
+
 // With finite parameters and a finite period count, every fault of countIndex leaves an
 // infinity or a not-a-number behind: an overflow or an invalid operation by definition, a
 // negative base raised to a fractional power gives not-a-number, zero raised to a negative
@@ -145,22 +167,38 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
 // through N, and the limit's power through the product that is the result. So a finite N and
 // a finite result mean that the step-by-step evaluation meets no fault and stores this value.
 CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
-    if (m_plain && std::isfinite(lPeriodQty)) {
-        const double n = lPeriodQty;
-        const double e1 = n * m_p;
-        const double A = std::pow(m_q, e1);
-        const double B = std::pow(m_b, n);
-        const double N = A - B;
-        double S;
-        if (m_D == 0)
-            S = (m_R * e1) * std::pow(m_q, e1 - 1);
-        else
-            S = (N / m_D) * m_R;
-        const auto result = static_cast<float>(S);
-        if (std::isfinite(N) && std::isfinite(result))
-            return CountResult{result, FaultClass::None};
-    }
+    float value = 0.0f;
+    if (m_plain && std::isfinite(lPeriodQty) &&
+        (m_D == 0 ? plainValue<true>(lPeriodQty, m_p, m_q, m_b, m_D, m_R, value)
+                  : plainValue<false>(lPeriodQty, m_p, m_q, m_b, m_D, m_R, value)))
+        return CountResult{value, FaultClass::None};
     return countIndex(lPeriodQty, m_percentRate, m_yearRent, m_tempGrow, m_paysQty);
+}
+
+bool CountIndexCurve::values(const float* periods, float* values,
+                             std::size_t count) const noexcept {
+    bool overflow = false;
+    const auto stepwise = [&](std::size_t j) {
+        const CountResult r =
+            countIndex(periods[j], m_percentRate, m_yearRent, m_tempGrow, m_paysQty);
+        values[j] = r.value;
+        overflow |= r.fault == FaultClass::Overflow;
+    };
+    if (!m_plain) {
+        for (std::size_t j = 0; j < count; ++j)
+            stepwise(j);
+    } else if (m_D == 0) {
+        for (std::size_t j = 0; j < count; ++j)
+            if (!std::isfinite(periods[j]) ||
+                !plainValue<true>(periods[j], m_p, m_q, m_b, m_D, m_R, values[j]))
+                stepwise(j);
+    } else {
+        for (std::size_t j = 0; j < count; ++j)
+            if (!std::isfinite(periods[j]) ||
+                !plainValue<false>(periods[j], m_p, m_q, m_b, m_D, m_R, values[j]))
+                stepwise(j);
+    }
+    return overflow;
 }
 
 float fCountIndex(float lPeriodQty, float lPercentRate, float lYearRent, float lTempGrow,

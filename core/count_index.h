@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // The accumulated sum of a growing annuity:
 //   S = R * (q^(n*p) - (1+i)^n) / (q - (1+i)^(1/p))
 // evaluated in double precision, rounded to single at the end, with every arithmetic fault
@@ -34,6 +36,9 @@ public:
     CountIndexCurve(float lPercentRate, float lYearRent, float lTempGrow, float lPaysQty) noexcept;
     // countIndex(lPeriodQty, lPercentRate, lYearRent, lTempGrow, lPaysQty)
     CountResult at(float lPeriodQty) const noexcept;
+    // The values at `count` period counts into `values`, as at() gives them; true when any of
+    // them met an overflow-class fault.
+    bool values(const float* periods, float* values, std::size_t count) const noexcept;
 
 private:
     float m_percentRate, m_yearRent, m_tempGrow, m_paysQty;

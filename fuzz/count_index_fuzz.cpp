@@ -78,9 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float ks[] = {a[0], std::nextafter(a[0], 0.0f), a[0] * 0.5f, std::nearbyint(a[0]), 0.0f};
     if (size >= 24)
         std::memcpy(&ks[4], data + 20, sizeof(float));
-    for (float k : ks) {
+    float blockValues[5];
+    const bool blockOverflow = curve.values(ks, blockValues, 5);
+    bool anyOverflow = false;
+    for (std::size_t j = 0; j < 5; ++j) {
+        const float k = ks[j];
         const CountResult stepwise = countIndex(k, a[1], a[2], a[3], a[4]);
         const CountResult hoisted = curve.at(k);
+        anyOverflow |= stepwise.fault == FaultClass::Overflow;
+        FUZZ_CHECK(std::memcmp(&stepwise.value, &blockValues[j], sizeof(float)) == 0,
+                   detail + ": the curve's block of values differs at k " + std::to_string(k));
         std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, curve %a fault %d",
                       double(k), double(stepwise.value), static_cast<int>(stepwise.fault),
                       double(hoisted.value), static_cast<int>(hoisted.fault));
@@ -88,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        stepwise.fault == hoisted.fault,
                    detail + buf);
     }
+    FUZZ_CHECK(blockOverflow == anyOverflow, detail + ": the curve's block overflow");
 
     std::feraiseexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO | FE_UNDERFLOW | FE_INEXACT);
     const Call stale = callReporting(a, detail);

@@ -7,8 +7,13 @@
 // Input: six floats (n, rate as a fraction, payment, growth factor, payments a year, step;
 // little-endian) and an options byte (surface size and pixel ratio, a second run on three
 // threads). The grid is kept to 100000 values so that one run stays short.
+//
+// The graph's own evaluation (CountIndexCurve, one value at a time and in blocks) gives every
+// grid value's bits and fault class as countIndex does, and the per-column reduction keeps the
+// same ranges whether it takes the values one at a time or in blocks.
 #include "core/count_index.h"
 #include "fuzz/fuzz_check.h"
+#include "graph/column_reduction.h"
 #include "graph/draw_graph.h"
 #include "graph/pixel_mapping.h"
 
@@ -236,6 +241,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (vmax < r.value)
             vmax = r.value;
+    }
+
+    // The graph's evaluation against the step-by-step one.
+    const CountIndexCurve curve(st.mPercentRate, st.mYearRent, st.mTempGrow, st.mPaysQty);
+    std::vector<float> values(grid.size());
+    bool curveOverflow = false;
+    for (std::size_t from = 0; from < grid.size(); from += 256) {
+        const std::size_t count = std::min<std::size_t>(256, grid.size() - from);
+        curveOverflow |= curve.values(&grid[from], &values[from], count);
+    }
+    bool gridOverflow = false;
+    for (std::size_t j = 0; j < grid.size(); ++j) {
+        const CountResult stepwise = f(grid[j]);
+        const CountResult one = curve.at(grid[j]);
+        gridOverflow |= stepwise.fault == FaultClass::Overflow;
+        FUZZ_CHECK(sameBits(one.value, stepwise.value) && one.fault == stepwise.fault &&
+                       sameBits(values[j], stepwise.value),
+                   detail + ": the graph's evaluation differs at k = " + std::to_string(grid[j]));
+    }
+    FUZZ_CHECK(curveOverflow == gridOverflow, detail + ": the graph's evaluation overflow");
+
+    // The reduction, value by value and in blocks of a size the input chooses.
+    const PixelColumns columns(geometry, n);
+    if (geometry.isKnown() && columns.isValid()) {
+        const double lowerBound = std::isnan(atN.value) ? -INFINITY : double(atN.value);
+        ColumnAccumulator single(columns, lowerBound), blocks(columns, lowerBound);
+        for (std::size_t j = 0; j < grid.size(); ++j)
+            single.take(grid[j], values[j]);
+        const std::size_t block = 1 + (size > 25 ? data[25] : 255);
+        for (std::size_t from = 0; from < grid.size(); from += block)
+            blocks.takeAll(&grid[from], &values[from], std::min(block, grid.size() - from));
+        const ReducedStretch a = single.finish(), b = blocks.finish();
+        const auto sameSpans = [](const SpanSet& x, const SpanSet& y) {
+            if (x.spans().size() != y.spans().size())
+                return false;
+            for (std::size_t i = 0; i < x.spans().size(); ++i)
+                if (!sameBits(x.spans()[i].lo, y.spans()[i].lo) ||
+                    !sameBits(x.spans()[i].hi, y.spans()[i].hi))
+                    return false;
+            return true;
+        };
+        bool same = a.firstColumn == b.firstColumn && a.columns.size() == b.columns.size() &&
+                    a.crossings.size() == b.crossings.size() && a.topSeen == b.topSeen;
+        for (std::size_t c = 0; same && c < a.columns.size(); ++c)
+            same = a.columns[c].used == b.columns[c].used &&
+                   sameBits(a.columns[c].x, b.columns[c].x) &&
+                   sameSpans(a.columns[c].lines, b.columns[c].lines) &&
+                   sameSpans(a.columns[c].dots, b.columns[c].dots);
+        for (std::size_t i = 0; same && i < a.crossings.size(); ++i)
+            same = a.crossings[i].from == b.crossings[i].from &&
+                   a.crossings[i].to == b.crossings[i].to;
+        FUZZ_CHECK(same, detail + ": blocks of " + std::to_string(block) +
+                             " values reduce differently from one value at a time");
     }
 
     CheckingSurface surface(geometry, detail);

@@ -148,6 +148,49 @@ void ColumnAccumulator::updateRules() {
     m_lineRule = m_columns.lineRule(top);
 }
 
+// After a value taken in the open column: the values from `first` on that stay in that column
+// and are finite, while each dot is within the dot rule's gap of the dot before it. Taken one
+// by one, each such dot lies inside the column's open dot range or next to it, and each
+// segment overlaps the open run, which holds the previous value: so the ranges just grow to
+// the values' extremes, computed here in registers. The rule only widens as the top value
+// rises, so the rule as it stands holds for the whole run. Returns the last value taken.
+std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::size_t first,
+                                       std::size_t count, float lastDot) {
+    const double base = m_dotRule.base;
+    const float from = m_columnFrom, end = m_columnEnd;
+    float top = float(m_out.topSeen);
+    bool topRaised = false;
+    Span dots = m_open.dots, line = m_open.line;
+    float prevY = m_prev.y;
+    std::size_t i = first;
+    for (; i < count; ++i) {
+        const float k = ks[i], y = ys[i];
+        if (!(k >= from && k < end && std::isfinite(y)))
+            break;
+        // this step's dot is the previous value's
+        if (!(std::fabs(double(prevY) - double(lastDot)) <= base))
+            break;
+        dots.lo = std::min(dots.lo, prevY);
+        dots.hi = std::max(dots.hi, prevY);
+        line.lo = std::min(line.lo, y);
+        line.hi = std::max(line.hi, y);
+        if (y > top) {
+            top = y;
+            topRaised = true;
+        }
+        lastDot = prevY;
+        prevY = y;
+    }
+    if (i == first)
+        return first - 1;
+    m_open.dots = dots;
+    m_open.line = line;
+    if (topRaised)
+        m_out.topSeen = top;
+    m_prev = {ks[i - 1], ys[i - 1]};
+    return i - 1;
+}
+
 void ColumnAccumulator::takeAll(const float* ks, const float* ys, std::size_t count) {
     double& top = m_out.topSeen;
     for (std::size_t i = 0; i < count; ++i) {
@@ -155,6 +198,34 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, std::size_t co
         if (y > top)
             top = y;
         const bool finite = std::isfinite(y);
+        if (finite && m_prevFinite && k >= m_columnFrom && k < m_columnEnd &&
+            m_prevColumn == m_column && m_open.index == m_column && m_open.haveDots &&
+            m_open.haveLine) {
+            // The common case, written out: this value and the previous one in the open
+            // column, both finite. The same steps as below, with nothing to flush.
+            updateRules();
+            const float py = m_prev.y;
+            Span& dots = m_open.dots;
+            if (py >= dots.lo && py <= dots.hi) {
+            } else if (py > dots.hi && m_dotRule.mergeable(dots.hi, py)) {
+                dots.hi = py;
+            } else if (py < dots.lo && m_dotRule.mergeable(py, dots.lo)) {
+                dots.lo = py;
+            } else {
+                m_open.addDot(py, m_dotRule);
+            }
+            const float lo = std::min(py, y), hi = std::max(py, y);
+            Span& line = m_open.line;
+            if (lo <= line.hi && hi >= line.lo) {
+                line.lo = std::min(line.lo, lo);
+                line.hi = std::max(line.hi, hi);
+            } else {
+                m_open.extendLine(lo, hi, m_lineRule);
+            }
+            m_prev = {k, y};
+            i = takeRun(ks, ys, i + 1, count, py);
+            continue;
+        }
         const double column = columnOf(k);
         if (m_any && m_prevFinite) {
             updateRules();

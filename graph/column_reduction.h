@@ -109,6 +109,8 @@ private:
     PixelColumn* columnAt(double index);
     double columnOf(float k);
     void updateRules();
+    std::size_t takeRun(const float* ks, const float* ys, std::size_t first, std::size_t count,
+                        float lastDot);
     void flush();
 
     const PixelColumns& m_columns;

@@ -107,36 +107,37 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     std::uint64_t j = 0; // values taken so far
     for (bool more = true; more;) {
         std::size_t m = 0;
-        for (; m < kBlock; ++m) {
-            if (j + m > 0) {
-                if (job.count == 0) {
-                    const auto next = setup.grid.next(k);
-                    if (!next) {
-                        more = false;
-                        break;
-                    }
-                    k = *next;
-                } else {
-                    if (j + m == job.count) {
-                        more = false;
-                        break;
-                    }
-                    k = k + s;
+        if (job.count == 0) { // to the grid's end, as PeriodGrid::next finds it
+            const float n = setup.grid.n;
+            float x = k;
+            if (j == 0)
+                ks[m++] = x;
+            for (; m < kBlock; ++m) {
+                const float after = x + s;
+                if (after == x || !std::isfinite(after) || !(after <= n)) {
+                    more = false;
+                    break;
                 }
+                x = after;
+                ks[m] = x;
             }
-            ks[m] = k;
+            k = x;
+        } else {
+            m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
+            more = j + m < job.count;
+            for (std::size_t i = 0; i < m; ++i) {
+                if (j + i > 0)
+                    k = k + s;
+                ks[i] = k;
+            }
         }
         if (m == 0)
             break;
-        bool overflow = false;
-        for (std::size_t i = 0; i < m; ++i) {
-            const CountResult r = setup.f.at(ks[i]);
-            ys[i] = r.value;
-            overflow |= r.fault == FaultClass::Overflow;
-        }
-        out.overflow |= overflow;
+        out.overflow |= setup.f.values(ks.data(), ys.data(), m);
+        Extremes extremes = out.extremes; // in registers while the block is seen
         for (std::size_t i = 0; i < m; ++i)
-            out.extremes.see(ks[i], ys[i]);
+            extremes.see(ks[i], ys[i]);
+        out.extremes = extremes;
         if (setup.keepValues)
             out.values.insert(out.values.end(), ys.begin(), ys.begin() + std::ptrdiff_t(m));
         if (curve)
