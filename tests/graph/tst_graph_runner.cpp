@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(shown(), longPicture);
     }
 
+    // The scan works on its own copy of the numbers: what is written to the state while it
+    // runs (as a calculation nested in the dialog's event loop once did) reaches neither the
+    // value nor the picture. Under ThreadSanitizer a scan that read the state would race here.
+    void writingTheStateDuringAGraphChangesNothingOfIt() {
+        CalcState state = longGraph();
+        DialogWatch watch;
+        watch.runner = runner.get();
+        watch.alsoThen = [&state] {
+            state.mPeriodQty = 2;
+            state.mPercentRate = 0.5f;
+            state.mYearRent = 1000;
+            state.mTempGrow = 1.5f;
+            state.mPaysQty = 12;
+            state.mGraphStep = 0.25f;
+        };
+        watch.start();
+        runner->drawGraph(state);
+        QVERIFY(watch.seen);
+        QCOMPARE(QString::fromStdString(summa->text()), longText);
+        QCOMPARE(shown(), longPicture);
+        QCOMPARE(log.calls, (std::vector<std::string>{"SummaTxt.setText(\"" +
+                                                      longText.toStdString() + "\")"}));
+    }
+
     void cancelWithNoGraphDoesNothing() {
         runner->cancel();
         runner->drawGraph(params(1, 10, 1000, 5, 2, 0.1));
