@@ -9,8 +9,11 @@ its fields readable; at the end it must still calculate, and "Выход" must e
 RENTCALC_MONKEY_SEED=<seed> replays a run's actions; RENTCALC_MONKEY_SECONDS sets the time spent
 on random actions (at most 60); RENTCALC_MONKEY_VERBOSE=1 prints every action.
 
-A graph that takes longer than a moment shows a progress box with a cancel button; the monkey
-cancels it or waits for it, at random.
+A graph that takes longer than half a second shows a progress box. To meet it on a machine of
+many cores, some graphs are drawn on a grid long enough to keep one core busy for seconds, and
+for every other stretch of the run the program is held on one core. The monkey pokes at the box
+at random: Escape, Enter, its cancel button, a close request, keys typed into it (which must not
+reach the window's fields), or it waits for the graph to end.
 """
 
 import os
@@ -21,13 +24,24 @@ import time
 
 from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
                           MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, ProgramEnded,
-                          Rentcalc, describe_status, extents, wait_until, xdotool)
+                          Rentcalc, describe_status, extents, send_close_request, wait_until,
+                          xdotool)
 
 DIGITS = "0123456789"
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CYRILLIC = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
 # how long the program may take to answer again after a burst
 ANSWER_TIMEOUT = 20
+# The counter of a grid with these steps stops moving at 2, after 1.8e7 and 2.5e7 values: a
+# second or two of one core, a fraction of a second on many.
+LONG_GRID_STEPS = ["0.0000001", "0.00000006"]
+LONG_GRID_PERIODS = "100000000"
+# the run alternates stretches of this many seconds with the program free and held on one core
+PIN_STRETCH = 8
+
+
+class BoxGone(Exception):
+    """The box poked at went by itself (its graph ended)."""
 
 
 def keysym(char):
@@ -48,9 +62,11 @@ class Monkey:
         # random source of their own, so that the actions replay alike
         self.reactions = reactions
         self.counts = {"keystrokes": 0, "clicks": 0, "pastes": 0, "results shown": 0,
-                       "boxes closed": 0,
-                       "progress boxes cancelled": 0, "progress boxes waited for": 0}
+                       "boxes closed": 0, "long graphs": 0}
         self.boxes = {}
+        # the progress boxes met, and what each kind of poke at them did
+        self.progress_met = 0
+        self.pokes = {}
         self.log = []
 
     # ----- actions: each returns a description for the log
@@ -130,12 +146,13 @@ class Monkey:
         xdotool("key", "--delay", "30", "Escape", "Escape")
         return done
 
-    def plausible(self):
+    def plausible(self, texts=None):
         """Types a number into each field that can take one, in one xdotool call: the random
-        keys alone seldom give six acceptable inputs, so calculations and graphs would be rare."""
+        keys alone seldom give six acceptable inputs, so calculations and graphs would be rare.
+        `texts` gives some fields' texts instead (None: a random number)."""
         args, typed = [], []
         window = self.app.geometry()
-        for name in INPUTS:
+        for index, name in enumerate(INPUTS):
             x, y, w, h = extents(self.app.field(name))
             cx, cy = x + w // 2, y + h // 2
             if not (w > 0 and window[0] <= cx < window[0] + window[2]
@@ -145,6 +162,8 @@ class Monkey:
             text = whole if self.rng.random() < 0.6 else whole + "." + str(self.rng.randint(0, 99))
             if name == INPUTS[3] and self.rng.random() < 0.3:
                 text = "-" + text
+            if texts is not None and texts[index] is not None:
+                text = texts[index]
             args += ["mousemove", str(cx), str(cy), "click", "1", "key", "--delay", "10",
                      "ctrl+a", "BackSpace", *[keysym(c) for c in text]]
             typed.append(text)
@@ -158,6 +177,24 @@ class Monkey:
         self.app.focus_window()
         xdotool(*args, timeout=30)
         return "typed " + " ".join(typed) + (", clicked ОК" if pressed else "")
+
+    def long_graph(self):
+        """Graph mode, then a graph on a grid long enough to keep one core busy for seconds:
+        small rates keep its sum finite, or random ones may overflow at the grid's end."""
+        self.app.focus_window()
+        self.app.key("ctrl+g")
+        self.counts["keystrokes"] += 1
+        graph = self.heights["graph"]
+        try:
+            self.app.wait_height(lambda h: h == graph, "graph mode for a long graph", timeout=2)
+        except E2eError as error:
+            raise NotOnScreen(f"no graph mode: {error}") from None
+        small = self.rng.random() < 0.7
+        step = self.rng.choice(LONG_GRID_STEPS)
+        texts = [LONG_GRID_PERIODS, "0.000001" if small else None, None,
+                 "0.000001" if small else None, "1", step]
+        self.counts["long graphs"] += 1
+        return "long graph: " + self.plausible(texts)
 
     def paste(self):
         kind = self.rng.choice(["400 digits", "400 digits with a point", "long digits",
@@ -186,8 +223,8 @@ class Monkey:
     def step(self):
         action = self.rng.choices(
             [self.burst, self.press_space, self.click_button, self.click_field, self.menu,
-             self.paste, self.plausible],
-            weights=[60, 6, 10, 10, 6, 4, 6])[0]
+             self.paste, self.plausible, self.long_graph],
+            weights=[60, 6, 10, 10, 6, 4, 6, 4])[0]
         try:
             return action()
         except NotOnScreen as error:
@@ -200,9 +237,10 @@ class Monkey:
     # ----- the checks
 
     def close_boxes(self, limit=200):
-        """Presses OK in every message box the program shows, and cancels or waits for a
-        graph's progress box; returns how many boxes went."""
+        """Presses OK in every message box the program shows, and pokes at a graph's progress
+        box until it goes; returns how many boxes went."""
         closed = 0
+        progress = None  # the progress box poked at last
         while closed < limit:
             boxes = self.app.dialogs()
             if not boxes:
@@ -216,15 +254,99 @@ class Monkey:
                 self.boxes[box.title] = self.boxes.get(box.title, 0) + 1
                 box.press_ok()
                 self.counts["boxes closed"] += 1
-            elif self.reactions.random() < 0.5:
-                box.press_ok()
-                self.counts["progress boxes cancelled"] += 1
+                timeout = ANSWER_TIMEOUT
             else:
-                self.counts["progress boxes waited for"] += 1
-            wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
-                       ANSWER_TIMEOUT, f"the box {box.title!r} to go")
-            closed += 1
+                if progress is None or progress != box.accessible:
+                    progress = box.accessible
+                    self.progress_met += 1
+                poke, timeout = self.poke_progress(box)
+                self.log.append(f"  progress box: {poke}")
+            gone = self.box_goes(box, timeout)
+            if not is_message:
+                self.pokes.setdefault(poke, [0, 0])[0 if gone else 1] += 1
+            if gone:
+                closed += 1
+            elif is_message:
+                raise E2eError(f"the box {box.title!r} still shows {timeout} s after its OK")
+            elif poke == "wait":
+                raise E2eError(f"the progress box still shows after {timeout} s of waiting")
         return closed
+
+    def box_goes(self, box, timeout):
+        try:
+            wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
+                       timeout, f"the box {box.title!r} to go")
+            return True
+        except E2eError:
+            return False
+
+    def progress_window(self, box):
+        """The X window of a progress box: it carries the main window's title, so it is the
+        program's visible window of that name that is not the main window. Raises BoxGone
+        when the box goes meanwhile."""
+        def find():
+            if box.accessible not in [d.accessible for d in self.app.dialogs()]:
+                raise BoxGone()
+            out = xdotool("search", "--onlyvisible", "--pid", str(self.app.proc.pid), timeout=5)
+            for wid in out.split():
+                if int(wid) == int(self.app.wid):
+                    continue
+                try:
+                    if xdotool("getwindowname", wid, timeout=5).strip() == box.title:
+                        return wid
+                except E2eError:
+                    continue  # a window that went between the search and the question
+            return None
+        return wait_until(find, 5, f"the X window of the progress box {box.title!r}")
+
+    def poke_progress(self, box):
+        """One poke at a graph's progress box; returns what it was and how long the box may
+        take to go after it (a graph may still have seconds to run after a poke that does not
+        cancel it: the next poke comes after a moment)."""
+        poke = self.reactions.choice(["Escape", "Enter", "cancel button", "close request",
+                                      "typing", "wait"])
+        try:
+            if poke == "cancel button":
+                box.press_ok()
+            elif poke == "wait":
+                return poke, ANSWER_TIMEOUT
+            else:
+                wid = self.progress_window(box)
+                if poke == "close request":
+                    send_close_request(wid)
+                elif poke in ("Escape", "Enter"):
+                    xdotool("windowfocus", "--sync", wid, timeout=5)
+                    xdotool("key", "Escape" if poke == "Escape" else "Return")
+                    self.counts["keystrokes"] += 1
+                else:
+                    self.type_into_progress(box, wid)
+        except BoxGone:
+            return f"{poke} (the box went first)", 1
+        except E2eError:
+            if box.accessible in [d.accessible for d in self.app.dialogs()]:
+                raise
+            return f"{poke} (the box went first)", 1
+        return poke, 1
+
+    def type_into_progress(self, box, wid):
+        """Keys typed while the progress box shows go to the box, never to the fields behind
+        it. Not Enter, Space or Escape: those are pokes of their own."""
+        before = [self.app.read(name) for name in INPUTS]
+        keys = []
+        for _ in range(self.reactions.randint(2, 10)):
+            kind = self.reactions.choice(["digit", "letter", "Tab", "BackSpace", "minus"])
+            keys.append({"digit": self.reactions.choice(DIGITS),
+                         "letter": self.reactions.choice("abcxyz"),
+                         "minus": "minus"}.get(kind, kind))
+        xdotool("windowfocus", "--sync", wid, timeout=5)
+        xdotool("key", "--delay", "10", *keys, timeout=30)
+        self.counts["keystrokes"] += len(keys)
+        time.sleep(0.2)
+        after = [self.app.read(name) for name in INPUTS]
+        # only if the box showed all along, from before the keys until after the fields were read
+        if after != before and box.accessible in [d.accessible for d in self.app.dialogs()]:
+            raise E2eError(f"keys {' '.join(keys)} typed into the progress box changed the "
+                           f"fields from {before} to {after}")
 
     def read_result(self):
         return wait_until(lambda: [self.app.read(SUMMA)], ANSWER_TIMEOUT, "the result field")[0]
@@ -272,7 +394,45 @@ def summary(monkey):
     actions = sum(monkey.counts[k] for k in ("keystrokes", "clicks", "pastes"))
     parts = ", ".join(f"{v} {k}" for k, v in monkey.counts.items())
     boxes = ", ".join(f"{v} x {k!r}" for k, v in sorted(monkey.boxes.items()))
-    return f"{actions} actions done ({parts}); boxes: {boxes or 'none'}"
+    pokes = ", ".join(f"{k} {gone}/{gone + stayed}" for k, (gone, stayed)
+                      in sorted(monkey.pokes.items()))
+    return (f"{actions} actions done ({parts}); boxes: {boxes or 'none'}; "
+            f"met the progress box {monkey.progress_met} times; "
+            f"pokes at it that made it go: {pokes or 'none'}")
+
+
+class CorePin:
+    """Holds the program's threads on one core, and lets them go again. Threads started later
+    inherit the mask of the thread that starts them."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.free = os.sched_getaffinity(pid)
+        self.one = {min(self.free)}
+        self.pinned = False
+        self.pinned_since = None
+        self.pinned_seconds = 0.0
+
+    def _apply(self, cpus):
+        for tid in os.listdir(f"/proc/{self.pid}/task"):
+            try:
+                os.sched_setaffinity(int(tid), cpus)
+            except OSError:
+                pass  # a thread that ended meanwhile
+
+    def set(self, pinned):
+        if pinned == self.pinned:
+            return
+        try:
+            self._apply(self.one if pinned else self.free)
+        except OSError:
+            return  # the program ended: the next check says so
+        now = time.monotonic()
+        if pinned:
+            self.pinned_since = now
+        else:
+            self.pinned_seconds += now - self.pinned_since
+        self.pinned = pinned
 
 
 def run(app, monkey, seconds):
@@ -284,11 +444,14 @@ def run(app, monkey, seconds):
     calculation = app.wait_height(lambda h: h != graph, "calculation mode")
     monkey.heights = {"graph": graph, "calculation": calculation}
 
-    deadline = time.monotonic() + seconds
+    start = time.monotonic()
+    deadline = start + seconds
+    pin = CorePin(app.proc.pid)
     bursts = 0
     result = app.read(SUMMA)
     while time.monotonic() < deadline:
         monkey.close_boxes()
+        pin.set(int((time.monotonic() - start) // PIN_STRETCH) % 2 == 1)
         monkey.log.append(monkey.step())
         bursts += 1
         monkey.close_boxes()
@@ -297,7 +460,9 @@ def run(app, monkey, seconds):
             result = monkey.read_result()
             monkey.counts["results shown"] += 1
             monkey.log.append(f"  shows {result[:40]!r}")
-    print(f"monkey: {bursts} bursts in {seconds:g} s", flush=True)
+    pin.set(False)
+    print(f"monkey: {bursts} bursts in {seconds:g} s, {pin.pinned_seconds:.0f} s of them on one "
+          f"core", flush=True)
 
     # the end: close what is open, and the program must still calculate and then exit
     xdotool("key", "Escape")
