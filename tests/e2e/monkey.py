@@ -10,8 +10,8 @@ RENTCALC_MONKEY_SEED=<seed> replays a run's actions; RENTCALC_MONKEY_SECONDS set
 on random actions (at most 60); RENTCALC_MONKEY_VERBOSE=1 prints every action.
 
 A graph that takes longer than half a second shows a progress box. To meet it on a machine of
-many cores, some graphs are drawn on a grid long enough to keep one core busy for seconds, and
-for every other stretch of the run the program is held on one core. The monkey pokes at the box
+many cores, some graphs are drawn on a grid long enough to keep one core busy for a second or
+two, and for two thirds of the run the program is held on one core. The monkey pokes at the box
 at random: Escape, Enter, its cancel button, a close request, keys typed into it (which must not
 reach the window's fields), or it waits for the graph to end.
 """
@@ -34,10 +34,11 @@ CYRILLIC = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяА
 ANSWER_TIMEOUT = 20
 # The counter of a grid with these steps stops moving at 2, after 1.8e7 and 2.5e7 values: a
 # second or two of one core, a fraction of a second on many.
-LONG_GRID_STEPS = ["0.0000001", "0.00000006"]
+LONG_GRID_STEPS = ["0.0000001", "0.00000006", "0.00000006"]
 LONG_GRID_PERIODS = "100000000"
-# the run alternates stretches of this many seconds with the program free and held on one core
-PIN_STRETCH = 8
+# the run is made of stretches of this many seconds: the program runs free in one of every
+# three and is held on one core in the other two
+PIN_STRETCH = 6
 
 
 class BoxGone(Exception):
@@ -224,7 +225,7 @@ class Monkey:
         action = self.rng.choices(
             [self.burst, self.press_space, self.click_button, self.click_field, self.menu,
              self.paste, self.plausible, self.long_graph],
-            weights=[60, 6, 10, 10, 6, 4, 6, 4])[0]
+            weights=[60, 6, 10, 10, 6, 4, 6, 6])[0]
         try:
             return action()
         except NotOnScreen as error:
@@ -451,7 +452,7 @@ def run(app, monkey, seconds):
     result = app.read(SUMMA)
     while time.monotonic() < deadline:
         monkey.close_boxes()
-        pin.set(int((time.monotonic() - start) // PIN_STRETCH) % 2 == 1)
+        pin.set(int((time.monotonic() - start) // PIN_STRETCH) % 3 != 0)
         monkey.log.append(monkey.step())
         bursts += 1
         monkey.close_boxes()
@@ -466,11 +467,19 @@ def run(app, monkey, seconds):
 
     # the end: close what is open, and the program must still calculate and then exit
     xdotool("key", "Escape")
-    monkey.close_boxes()
-    monkey.check_answers()
-    app.focus_window()
-    app.key("ctrl+i")
-    app.wait_height(lambda h: h == calculation, "calculation mode at the end")
+    # a graph the last actions started may still run (its progress box not showing yet), and
+    # the mode commands wait for it: the box is poked at until it goes, and Ctrl+I tried again
+    for attempt in range(10):
+        monkey.close_boxes()
+        monkey.check_answers()
+        app.focus_window()
+        app.key("ctrl+i")
+        try:
+            app.wait_height(lambda h: h == calculation, "calculation mode at the end", timeout=3)
+            break
+        except E2eError:
+            if attempt == 9:
+                raise
     for name, text in zip(INPUTS, ["2", "10", "1000", "5", "1"]):
         app.fill(name, text)
     app.click(app.button())
