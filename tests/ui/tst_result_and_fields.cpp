@@ -332,7 +332,7 @@ private slots:
         // clang-format off
         QTest::newRow("period count: years, an example, fractional") << "Label1" << "PeriodQtyTxt" << QStringList{"в годах", "например 10", "2.5"};
         QTest::newRow("rate: percent a year and an example") << "Label2" << "PercentRateTxt" << QStringList{"в процентах годовых", "например 10"};
-        QTest::newRow("payment: the first payment, growing") << "Label3" << "YearRentTxt" << QStringList{"Сумма первого платежа, например 1000, а не сумма за год.", "каждый следующий больше предыдущего на темп роста"};
+        QTest::newRow("payment: the first payment, growing") << "Label3" << "YearRentTxt" << QStringList{"Сумма первого платежа, например 1000, а не сумма за год.", "каждый следующий платёж больше предыдущего на темп роста"};
         QTest::newRow("growth: percent per payment, may be negative") << "Label4" << "TempGrowTxt" << QStringList{"каждый платёж больше предыдущего", "например 5", "Может быть отрицательным: -2.5"};
         QTest::newRow("payments a year may be fractional") << "Label5" << "PaysQtyTxt" << QStringList{"например 12", "Может быть дробным: 0.5"};
         QTest::newRow("graph step in years") << "Label6" << "GraphStepTxt" << QStringList{"в годах", "например 0.5"};
