@@ -1,6 +1,7 @@
 #include "ui/frm_main.h"
 
 #include "ui/frm_main_widgets.h"
+#include "ui/graph_readouts.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
@@ -44,7 +45,10 @@ struct frmMain::Private {
                 {window, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
                  *w.GraphicPicBx},
                 command),
-          resultCopy(mainWindow, *w.SummaTxt) {}
+          resultCopy(mainWindow, *w.SummaTxt),
+          readouts(*w.GraphicPicBx, boxes, decimalSeparator()) {
+        graph.onFinished = [this](const GraphResult& result) { readouts.graphFinished(result); };
+    }
 
     FrmMainWidgets w;
     QtWindow window;
@@ -67,6 +71,7 @@ struct frmMain::Private {
     CalculateCommand command;
     FrmMainLogic logic;
     ResultCopy resultCopy;
+    GraphReadouts readouts;
 };
 
 frmMain::frmMain(QWidget* parent)

@@ -1,0 +1,284 @@
+#include "ui/frm_main.h"
+#include "ui/graph_readouts.h"
+#include "ui/qt_drawing_surface.h"
+#include "ui/russian_translation.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
+                             "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
+
+struct SeenBox {
+    QString title;
+    QString text;
+};
+
+// Closes every modal box that opens while it lives, recording what it showed.
+class ModalCloser {
+public:
+    ModalCloser() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxes << SeenBox{box->windowTitle(), box->text()};
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_timer.start();
+    }
+    QList<SeenBox> boxes;
+
+private:
+    QTimer m_timer;
+};
+
+// The entries of the surface's context menu as it opens: text, enabled, tooltip.
+struct MenuSeen {
+    QStringList texts;
+    QList<bool> enabled;
+    QStringList tips;
+};
+
+} // namespace
+
+// The drawing surface's readouts in the real window: the pointer's tooltip, the accessible
+// description and the context menu's copies and image file.
+class TestGraphReadouts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<frmMain> m_window;
+
+    template <typename T> T* find(const QString& name) const {
+        T* child = m_window->findChild<T*>(name);
+        if (!child)
+            qFatal("no child %s", qPrintable(name));
+        return child;
+    }
+    QtDrawingSurface* surface() const { return find<QtDrawingSurface>("GraphicPicBx"); }
+    GraphReadouts* readouts() const { return m_window->findChild<GraphReadouts*>(); }
+    // Draws a graph with the texts typed in; returns the boxes it showed, each closed.
+    QList<SeenBox> draw(const QStringList& texts) {
+        ModalCloser closer;
+        find<QAction>("mnuWindowDrawGraph")->trigger();
+        for (int k = 0; k < texts.size(); ++k) {
+            find<QLineEdit>(kInputs[k])->setFocus();
+            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
+        }
+        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
+        return closer.boxes;
+    }
+    // What hovering at x shows, as the tooltip event after the hover delay brings it.
+    QString hover(int x) {
+        const QPoint at(x, surface()->height() / 2);
+        QHelpEvent event(QEvent::ToolTip, at, surface()->mapToGlobal(at));
+        QApplication::sendEvent(surface(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    MenuSeen openMenu(const QString& trigger = {}) {
+        MenuSeen seen;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            timer.stop();
+            for (QAction* a : menu->actions()) {
+                seen.texts << a->text();
+                seen.enabled << a->isEnabled();
+                seen.tips << (a->toolTip() == a->text() ? QString() : a->toolTip());
+            }
+            for (QAction* a : menu->actions())
+                if (a->text() == trigger)
+                    a->trigger();
+            menu->close();
+        });
+        timer.start();
+        const QPoint at = surface()->mapTo(m_window.get(), surface()->rect().center());
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+        if (!QTest::qWaitFor([&] { return !seen.texts.isEmpty(); }, 2000))
+            qWarning("no context menu opened");
+        return seen;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(installRussianTranslation(*qApp));
+        QLocale::setDefault(QLocale::c());
+    }
+    void init() {
+        m_window = std::make_unique<frmMain>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void cleanup() {
+        QToolTip::hideText();
+        m_window.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // The growth of -300 % flips the payment's sign each year: f(119) is the largest value of
+    // the grid and f(120) overflows to minus infinity, which the drawing reported once.
+    void hoverShowsTheGridValueAndItsSum() {
+        const QList<SeenBox> drawing = draw({"120", "10", "1000", "-300", "1", "1"});
+        QCOMPARE(find<QLineEdit>("SummaTxt")->text(), QString("2.143916E+38"));
+        QCOMPARE(drawing.size(), 1);
+        QCOMPARE(drawing.first().title, QString("Переполнение"));
+        QCOMPARE(surface()->width(), 433);
+        const QImage before = surface()->image();
+        ModalCloser hovering;
+        QCOMPARE(hover(0), QString("n = 0 — 0"));
+        QCOMPARE(hover(216), QString("n = 60 — -3.719102E+20"));
+        QCOMPARE(hover(428), QString("n = 119 — 2.143916E+38"));
+        QCOMPARE(hover(432), QString("n = 120 — -∞"));
+        QTest::qWait(50);
+        QCOMPARE(hovering.boxes.size(), 0);
+        QCOMPARE(surface()->image(), before);
+    }
+
+    void hoverUsesTheWindowsDecimalSeparator() {
+        QLocale::setDefault(QLocale("ru_RU"));
+        cleanup();
+        QLocale::setDefault(QLocale("ru_RU"));
+        init();
+        draw({"10", "12", "100", "3", "4", "0.5"});
+        QCOMPARE(find<QLineEdit>("SummaTxt")->text(), QString("12369,92"));
+        QCOMPARE(hover(22), QString("n = 0,5 — 205,8737"));
+    }
+
+    void noTooltipBeforeAGraph() {
+        find<QAction>("mnuWindowDrawGraph")->trigger();
+        QCOMPARE(hover(100), QString());
+    }
+
+    void descriptionFollowsEachGraph() {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(surface());
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QString("График"));
+        QCOMPARE(reader->text(QAccessible::Description), QString("График ещё не построен."));
+        draw({"2", "10", "1000", "5", "1", "1"});
+        QCOMPARE(reader->text(QAccessible::Description),
+                 QString("График наращенной суммы по числу периодов n от 0 до 2 с шагом 1, 3 "
+                         "значения. Наибольшее значение 2150 при n = 2. Наименьшее значение 0 "
+                         "при n = 0."));
+        draw({"1", "10", "1000", "5", "1", "0.1"});
+        QCOMPARE(reader->text(QAccessible::Description),
+                 QString("График наращенной суммы по числу периодов n от 0 до 1 с шагом 0.1, 10 "
+                         "значений. Последнее значение n на графике: 0.9000001. Наибольшее "
+                         "значение 1000 при n = 1. Наименьшее значение 0 при n = 0."));
+    }
+
+    void menuItemsWaitForAGraph() {
+        find<QAction>("mnuWindowDrawGraph")->trigger();
+        const MenuSeen seen = openMenu();
+        QCOMPARE(seen.texts, QStringList({"Копировать изображение", "Сохранить изображение…",
+                                          "Копировать значения"}));
+        QCOMPARE(seen.enabled, QList<bool>({false, false, false}));
+    }
+
+    void copyValuesOfATenValueGraph() {
+        draw({"1", "10", "1000", "5", "1", "0.1"});
+        QApplication::clipboard()->setText("before");
+        const MenuSeen seen = openMenu("Копировать значения");
+        QCOMPARE(seen.enabled, QList<bool>({true, true, true}));
+        QCOMPARE(QApplication::clipboard()->text(), QString("n\tНаращенная сумма\n"
+                                                            "0\t0\n"
+                                                            "0.1\t93.7129\n"
+                                                            "0.2\t188.7816\n"
+                                                            "0.3\t285.2213\n"
+                                                            "0.4\t383.0474\n"
+                                                            "0.5\t482.2755\n"
+                                                            "0.6\t582.9211\n"
+                                                            "0.7\t685.0004\n"
+                                                            "0.8000001\t788.5291\n"
+                                                            "0.9000001\t893.5236\n"));
+    }
+
+    void valuesOfAHugeGridAreNotOffered() {
+        draw({"100000", "1", "1", "1", "1", "1"});
+        const MenuSeen seen = openMenu();
+        QCOMPARE(seen.enabled, QList<bool>({true, true, false}));
+        QCOMPARE(seen.tips[2],
+                 QString("На графике больше 100 000 значений: такую таблицу программа не "
+                         "копирует."));
+    }
+
+    void copyImagePutsTheSurfaceOnTheClipboard() {
+        draw({"2", "10", "1000", "5", "1", "1"});
+        QApplication::clipboard()->clear();
+        openMenu("Копировать изображение");
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), surface()->image().size());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), surface()->image());
+    }
+
+    void saveImage_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("saved");
+        // clang-format off
+        QTest::newRow("a folder the user may write") << "writable" << true;
+        QTest::newRow("a folder without write permission") << "read-only" << false;
+        QTest::newRow("a folder on a file system that takes no files") << "/proc" << false;
+        QTest::newRow("a folder that does not exist") << "missing" << false;
+        // clang-format on
+    }
+    void saveImage() {
+        QFETCH(QString, folder);
+        QFETCH(bool, saved);
+        QCOMPARE(draw({"2", "10", "1000", "5", "1", "1"}).size(), 0);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QString dir = folder.startsWith('/') ? folder : temp.filePath(folder);
+        if (folder == "writable" || folder == "read-only")
+            QVERIFY(QDir().mkdir(dir));
+        if (folder == "read-only") {
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+            if (geteuid() == 0)
+                QSKIP("the superuser writes into a folder without write permission");
+        }
+        const QStringList entriesBefore = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        ModalCloser closer;
+        const QString path = QDir(dir).filePath("график");
+        QCOMPARE(readouts()->saveImage(path), saved);
+        const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        if (saved) {
+            QCOMPARE(closer.boxes.size(), 0);
+            QCOMPARE(entries, QStringList{"график.png"});
+            QImage read(path + ".png", "PNG");
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), surface()->image());
+        } else {
+            QCOMPARE(closer.boxes.size(), 1);
+            QCOMPARE(closer.boxes.first().title, QString("Сохранение изображения"));
+            QVERIFY2(
+                closer.boxes.first().text.startsWith("Не удалось сохранить изображение в файл\n" +
+                                                     QDir::toNativeSeparators(path) + ".png\n"),
+                qPrintable(closer.boxes.first().text));
+            QCOMPARE(entries, entriesBefore);
+            QVERIFY(!QFile::exists(path + ".png"));
+        }
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+};
+
+QTEST_MAIN(TestGraphReadouts)
+#include "tst_graph_readouts.moc"

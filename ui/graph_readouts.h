@@ -1,0 +1,55 @@
+#pragma once
+
+#include "graph/draw_graph.h"
+#include "window/toolkit.h"
+
+#include <QObject>
+
+#include <optional>
+#include <string>
+
+class QAction;
+class QPoint;
+class QString;
+class QtDrawingSurface;
+
+// What the drawing surface tells besides its pixels, after each graph: its accessible
+// description, a tooltip with the grid value and sum under the pointer, and a context menu
+// that copies the image, saves it as PNG or copies the values as a table. Nothing of it draws
+// on the surface. A child of the surface's, as QObject.
+class GraphReadouts : public QObject {
+    Q_OBJECT
+public:
+    GraphReadouts(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
+                  std::string decimalSeparator);
+
+    // Runs after every graph, a stopped one too.
+    void graphFinished(const GraphResult& graph);
+
+    void copyImage();
+    void copyValues();
+    // Asks for a file name in the desktop's save dialog and saves there.
+    void chooseFileAndSave();
+    // Writes the image as PNG through a temporary file in the same folder, renamed over `path`
+    // once whole; on an error a message box says so and no file is left. A name without a
+    // suffix gets ".png". True when saved.
+    bool saveImage(const QString& path);
+
+    QAction& copyImageAction() const { return *m_copyImage; }
+    QAction& saveImageAction() const { return *m_saveImage; }
+    QAction& copyValuesAction() const { return *m_copyValues; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<std::string> readoutAt(QPoint position) const;
+
+    QtDrawingSurface& m_surface;
+    toolkit::MessageBoxes& m_boxes;
+    std::string m_decimalSeparator;
+    std::optional<GraphResult> m_graph;
+    QAction* m_copyImage;
+    QAction* m_saveImage;
+    QAction* m_copyValues;
+};
