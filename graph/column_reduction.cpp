@@ -149,45 +149,45 @@ void ColumnAccumulator::updateRules() {
 }
 
 // After a value taken in the open column: the values from `first` on that stay in that column
-// and are finite, while each dot is within the dot rule's gap of the dot before it. Taken one
-// by one, each such dot lies inside the column's open dot range or next to it, and each
-// segment overlaps the open run, which holds the previous value: so the ranges just grow to
-// the values' extremes, computed here in registers. The rule only widens as the top value
+// while each lies within the dot rule's gap of the value before it (so they are finite). Taken
+// one by one, each of their dots lies inside the column's open dot range or next to it, and
+// each segment overlaps the open run, which holds the previous value: so the ranges just grow
+// to the values' extremes, computed here in registers. The rule only widens as the top value
 // rises, so the rule as it stands holds for the whole run. Returns the last value taken.
 std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::size_t first,
                                        std::size_t count, float lastDot) {
     const double base = m_dotRule.base;
+    float prevY = m_prev.y; // the first step's dot
+    double prevD = prevY;
+    if (!(std::fabs(prevD - double(lastDot)) <= base))
+        return first - 1;
     const float from = m_columnFrom, end = m_columnEnd;
-    float top = float(m_out.topSeen);
-    bool topRaised = false;
-    Span dots = m_open.dots, line = m_open.line;
-    float prevY = m_prev.y;
+    // The run's dots are its values but the last, after the previous value; its segments
+    // reach its values, and the open run holds the previous value already.
+    float lo = prevY, hi = prevY;
     std::size_t i = first;
     for (; i < count; ++i) {
         const float k = ks[i], y = ys[i];
-        if (!(k >= from && k < end && std::isfinite(y)))
+        const double d = y;
+        // this value's own dot, taken at the next step, within the gap of this step's dot
+        if (!(k >= from && k < end && std::fabs(d - prevD) <= base))
             break;
-        // this step's dot is the previous value's
-        if (!(std::fabs(double(prevY) - double(lastDot)) <= base))
-            break;
-        dots.lo = std::min(dots.lo, prevY);
-        dots.hi = std::max(dots.hi, prevY);
-        line.lo = std::min(line.lo, y);
-        line.hi = std::max(line.hi, y);
-        if (y > top) {
-            top = y;
-            topRaised = true;
-        }
-        lastDot = prevY;
+        lo = std::min(lo, prevY);
+        hi = std::max(hi, prevY);
         prevY = y;
+        prevD = d;
     }
     if (i == first)
         return first - 1;
-    m_open.dots = dots;
-    m_open.line = line;
-    if (topRaised)
-        m_out.topSeen = top;
-    m_prev = {ks[i - 1], ys[i - 1]};
+    Span& dots = m_open.dots;
+    dots.lo = std::min(dots.lo, lo);
+    dots.hi = std::max(dots.hi, hi);
+    Span& line = m_open.line;
+    line.lo = std::min({line.lo, lo, prevY});
+    line.hi = std::max({line.hi, hi, prevY});
+    if (line.hi > m_out.topSeen)
+        m_out.topSeen = line.hi;
+    m_prev = {ks[i - 1], prevY};
     return i - 1;
 }
 

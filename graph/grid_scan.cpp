@@ -59,6 +59,28 @@ struct Extremes {
             anyMax = true;
         }
     }
+    // see() for each of `count` values in order. Once a minimum and a maximum are known, a
+    // value below the minimum is not above the maximum, and one that is neither is either
+    // inside them or not-a-number.
+    void seeAll(const float* ks, const float* ys, std::size_t count) {
+        std::size_t i = 0;
+        for (; i < count && !(anyMin && anyMax); ++i)
+            see(ks[i], ys[i]);
+        for (; i < count; ++i) {
+            const float y = ys[i];
+            if (y < minValue) {
+                minValue = y;
+                minK = ks[i];
+            } else if (y > maxValue) {
+                maxValue = y;
+                maxK = ks[i];
+            } else if (std::isnan(y)) {
+                anyNaN = true;
+                lastNaN = y;
+                lastNaNK = ks[i];
+            }
+        }
+    }
 };
 
 // What the scan of one stretch of the grid found.
@@ -135,8 +157,7 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
             break;
         out.overflow |= setup.f.values(ks.data(), ys.data(), m);
         Extremes extremes = out.extremes; // in registers while the block is seen
-        for (std::size_t i = 0; i < m; ++i)
-            extremes.see(ks[i], ys[i]);
+        extremes.seeAll(ks.data(), ys.data(), m);
         out.extremes = extremes;
         if (setup.keepValues)
             out.values.insert(out.values.end(), ys.begin(), ys.begin() + std::ptrdiff_t(m));
@@ -173,22 +194,21 @@ public:
         if (m_done)
             return false;
         job = {m_k, 0};
+        // PeriodGrid::next, kept in registers: these additions hold the lock
+        const float n = m_grid.n, s = m_grid.s;
         float k = m_k;
         std::uint64_t count = 1;
         bool more = true;
-        for (; count < kStretch; ++count) {
-            const auto next = m_grid.next(k);
-            if (!next) {
+        for (; count <= kStretch; ++count) {
+            const float after = k + s;
+            if (after == k || !std::isfinite(after) || !(after <= n)) {
                 more = false;
                 break;
             }
-            k = *next;
+            k = after;
         }
-        if (more) {
-            const auto next = m_grid.next(k);
-            more = bool(next);
-            k = next.value_or(k);
-        }
+        if (more)
+            --count; // k is the first value of the next stretch
         job.count = count;
         m_planned += count;
         m_k = k;
