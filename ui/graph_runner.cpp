@@ -4,6 +4,7 @@
 #include "window/message_box_reporter.h"
 
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
@@ -38,6 +39,18 @@ public:
 
 namespace {
 
+// Wide enough for a window manager to show the whole title: the title in a bold font a
+// quarter larger than the dialog's (title bars use larger bold fonts), and room for the
+// title bar's buttons.
+int widthForTitle(const QWidget& dialog) {
+    QFont font = dialog.font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    constexpr int kTitleBarButtons = 120;
+    return QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + kTitleBarButtons;
+}
+
 // Runs the scan on a worker thread and the window's event loop meanwhile: the window keeps
 // painting and takes keys as they are typed, and a queued signal from the worker ends the
 // loop the moment the scan is done. The progress dialog shows itself after its minimum
@@ -54,6 +67,7 @@ public:
         dialog.setWindowModality(Qt::ApplicationModal);
         if (m_parent)
             dialog.setWindowTitle(m_parent->window()->windowTitle());
+        dialog.setMinimumWidth(widthForTitle(dialog));
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
         // Enter must not land on «Отмена»: the dialog has no default button. Esc still cancels.
