@@ -392,11 +392,14 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(self.close_boxes(), [])
 
     def close_boxes(self):
-        """Closes the boxes that come, one after another; returns (title, text, icon) of each."""
+        """Closes the boxes that come, one after another; returns (title, text, icon) of each.
+        A graph's progress dialog shows only after half a second, while the window goes on
+        answering, so the quiet that ends the wait is longer than that; the progress dialog is
+        waited for, not closed."""
         seen = []
         deadline = time.monotonic() + 20
         quiet_since = time.monotonic()
-        while time.monotonic() < deadline and time.monotonic() - quiet_since < 0.4:
+        while time.monotonic() < deadline and time.monotonic() - quiet_since < 0.8:
             boxes = self.app.dialogs()
             if not boxes:
                 time.sleep(0.05)
