@@ -13,13 +13,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <sched.h>
 
 namespace {
 
 // n = 1e8 with a step just over 1: the grid's additions stall at 2^25 after 25 165 824 values,
-// the longest grid there is, about a second on one thread.
+// the longest grid there is, about a second on one thread, and more on the processor the test
+// shares with a busy thread (see initTestCase).
 CalcState longGraph() {
     return params(1e8, 0.00001, 1, 0, 1, 1.0000001);
 }
@@ -106,6 +112,8 @@ private:
     // the long graph drawn with no runner and no dialog: its picture and its shown value
     QStringList longPicture;
     QString longText;
+    std::thread hog;
+    std::atomic<bool> stopHog{false};
 
     QStringList shown() const { return picture(surface->image(), surface->background()); }
     QStringList blank() const {
@@ -114,6 +122,30 @@ private:
 
 private slots:
     void initTestCase() {
+        // The whole test on one processor, with a thread that keeps it busy half the time: the
+        // long graph then lasts well past the half second before its dialog shows.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (!CPU_ISSET(cpu, &allowed))
+                    continue;
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                break;
+            }
+        }
+        hog = std::thread([this] {
+            while (!stopHog.load(std::memory_order_relaxed)) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+
         QtDrawingSurface plain;
         plain.resize(433, 393);
         fake::MessageBoxes noBoxes(log);
@@ -123,6 +155,11 @@ private slots:
         longPicture = picture(plain.image(), plain.background());
         longText = QString::fromStdString(NumberToText(r.vmax, ","));
         QVERIFY(log.calls.empty());
+    }
+
+    void cleanupTestCase() {
+        stopHog.store(true);
+        hog.join();
     }
 
     void init() {
