@@ -152,6 +152,10 @@ void FrmMainLogic::fieldChanged(InputField which) {
     if (!refused) {
         m_accepted[index] = text;
         m_restorable[index].reset();
+        if (m_noted[index]) {
+            m_noted[index] = false;
+            edit.setDescription("");
+        }
         return;
     }
     // Emptying the field raises this notification again, inside setText; that nested run
@@ -162,6 +166,10 @@ void FrmMainLogic::fieldChanged(InputField which) {
     const std::string note = refusalNote(which, *refused);
     edit.setText("");
     m_restorable[index] = std::move(before);
+    // the note is also the field's description until its text changes, so that a screen
+    // reader tells it too
+    m_noted[index] = true;
+    edit.setDescription(note);
     edit.showNote(note);
 }
 

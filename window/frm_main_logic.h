@@ -54,7 +54,8 @@ public:
     void countPressed();
 
     // Runs after every change of the field's text, the program's own sets included. A text
-    // with a character the field refuses empties the field and shows a note at it.
+    // with a character the field refuses empties the field and shows a note at it, which is
+    // also the field's description until its text changes again.
     void fieldChanged(InputField field);
     // Ctrl+Z in the field: brings back the text it held before the filter emptied it, and
     // returns true; false (the field undoes as it always does) when the field's text has
@@ -77,4 +78,6 @@ private:
     // the field holds the empty text the filter left.
     std::array<std::string, kInputs> m_accepted;
     std::array<std::optional<std::string>, kInputs> m_restorable;
+    // whether the field's description is the note of a refusal
+    std::array<bool, kInputs> m_noted{};
 };

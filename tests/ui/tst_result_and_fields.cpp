@@ -307,8 +307,12 @@ private slots:
         QCOMPARE(edited->text(), QString());
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), note);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edited);
+        QCOMPARE(reader->text(QAccessible::Description), note);
         QTest::keyClick(edited, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(edited->text(), before);
+        // back to what the field's tooltip says
+        QCOMPARE(reader->text(QAccessible::Description), edited->toolTip());
         // a second Ctrl+Z is the field's own undo, which has nothing left to undo
         QTest::keyClick(edited, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(edited->text(), before);

@@ -89,9 +89,12 @@ private slots:
         // the filter still empties the field
         QCOMPARE(w.input(field).text(), std::string());
         QCOMPARE(w.input(field).notes, Texts{shown});
+        // a screen reader gets the note as the field's description
+        QCOMPARE(w.input(field).description, shown);
         w.log.clear();
         QVERIFY(w.logic.fieldUndoRequested(field));
         QCOMPARE(w.input(field).text(), restored);
+        QCOMPARE(w.input(field).description, std::string());
         QCOMPARE(w.log.calls.size(), std::size_t(1));
         // once restored, Ctrl+Z is the field's own again
         QVERIFY(!w.logic.fieldUndoRequested(field));
@@ -119,6 +122,8 @@ private slots:
         for (const std::string& text : edits)
             w.PercentRateTxt.type(text);
         QCOMPARE(w.PercentRateTxt.text(), kept);
+        // the note stays the description while the field holds the text the filter left
+        QCOMPARE(w.PercentRateTxt.description, restores ? kComma : std::string());
         QCOMPARE(w.logic.fieldUndoRequested(InputField::PercentRate), restores);
         QCOMPARE(w.PercentRateTxt.text(), afterUndo);
     }
