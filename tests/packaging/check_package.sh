@@ -34,6 +34,53 @@ else
   fail "no executable usr/bin/rentcalc"
 fi
 
+# Bound at start-up (-z now) with read-only relocations (relro), as Debian links its programs.
+if [ -x "$exe" ]; then
+  dynamic=$(readelf -d "$exe")
+  grep -q 'FLAGS_1.*NOW' <<<"$dynamic" || fail "usr/bin/rentcalc is not linked with -z now"
+  program_headers=$(readelf -l "$exe")
+  grep -q GNU_RELRO <<<"$program_headers" || fail "usr/bin/rentcalc is not linked with -z relro"
+fi
+
+# The documentation Debian asks of every package: a machine-readable copyright file whose
+# licence is the repository's, and the changelog, compressed without name or time stamp, whose
+# latest entry is this version, signed by the package's maintainer.
+doc=$root/usr/share/doc/rentcalc
+if [ -f "$doc/copyright" ]; then
+  head -n 1 "$doc/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "usr/share/doc/rentcalc/copyright is not in the machine-readable format"
+  # the stand-alone licence paragraph's text, unfolded, against LICENSE below its copyright line
+  declared=$(awk '/^$/ { p = 0 } p { sub(/^ /, ""); sub(/^\.$/, ""); print } /^License: Expat$/ && prev == "" { p = 1 } { prev = $0 }' "$doc/copyright")
+  licence=$(sed '1,/^Copyright/d' "$src/LICENSE" | sed '/./,$!d')
+  [ "$declared" = "$licence" ] || fail "the copyright file's licence text is not that of LICENSE"
+  grep -qx 'MIT License' <(head -n 1 "$src/LICENSE") || fail "LICENSE is not the MIT licence"
+else
+  fail "missing usr/share/doc/rentcalc/copyright"
+fi
+if [ -f "$doc/changelog.gz" ]; then
+  header=$(od -An -tx1 -N10 "$doc/changelog.gz" | tr -d ' \n')
+  # gzip's magic, deflate, no flags (no name), no time stamp, best compression (XFL 2)
+  [ "${header:0:16}" = 1f8b080000000000 ] && [ "${header:16:2}" = 02 ] ||
+    fail "changelog.gz was not made with gzip -9n (header $header)"
+  changelog=$(gzip -dc "$doc/changelog.gz")
+  [ "$(head -n 1 <<<"$changelog" | sed -E 's/^rentcalc \(([^)]*)\).*/\1/')" = "$version" ] ||
+    fail "the changelog's latest entry is not version $version"
+  signature=$(grep -m 1 '^ -- ' <<<"$changelog" | sed -E 's/^ -- (.*>)  .*/\1/')
+  [ "$signature" = "$(field Maintainer)" ] ||
+    fail "the changelog is signed by '$signature', the package's maintainer is '$(field Maintainer)'"
+else
+  fail "missing usr/share/doc/rentcalc/changelog.gz"
+fi
+for page in usr/share/man/man1/rentcalc.1.gz usr/share/man/ru/man1/rentcalc.1.gz; do
+  if [ -f "$root/$page" ]; then
+    name=$(gzip -dc "$root/$page" | sed -n '/^\.SH /{n;p;q}')
+    grep -q '^rentcalc \\- ' <<<"$name" || fail "$page does not name rentcalc: $name"
+  else
+    fail "missing $page"
+  fi
+done
+
 desktop=$root/usr/share/applications/$id.desktop
 icon=$root/usr/share/icons/hicolor/scalable/apps/$id.svg
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
