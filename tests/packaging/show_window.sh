@@ -1,0 +1,33 @@
+#!/bin/bash
+# show_window.sh TITLE PROGRAM [ARGUMENTS...]: starts PROGRAM in an X server of its own (Xvfb),
+# waits until a visible window has the title TITLE, prints how long that took from the start,
+# and stops the program. Fails when the program ends before.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" /bin/bash -c '
+  title=$1
+  shift
+  start=$(date +%s.%N)
+  "$@" &
+  pid=$!
+  # xdotool search matches names by WM_NAME, which a program in the C locale sets to its
+  # UTF-8 title typed as Latin-1; getwindowname gives the UTF-8 title (_NET_WM_NAME)
+  shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --classname "^rentcalc\$" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] && return 0
+    done
+    return 1
+  }
+  until shown; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      status=0
+      wait "$pid" || status=$?
+      echo "FAIL: $* ended with status $status before its window showed" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  awk -v a="$start" -v b="$(date +%s.%N)" -v p="$*" \
+    "BEGIN { printf \"the window of %s showed after %.1f s\\n\", p, b - a }"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+' sh "$@"
