@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -102,7 +104,7 @@ double peakMiB() {
 // The formula as written, three powers a value.
 void BM_floor3(benchmark::State& state) {
     const Params in = paramsFor(state.range(0));
-    const Stretch part = stretchFor(in, state.thread_index(), state.threads());
+    const Stretch part = stretchFor(in, 0, 1);
     const double i = in.i, R = in.R, q = in.q, p = in.p;
     for (auto _ : state) {
         float k = part.start;
@@ -119,23 +121,44 @@ void BM_floor3(benchmark::State& state) {
 }
 
 // The same with what depends only on the parameters computed once: two powers a value.
-void BM_floor2(benchmark::State& state) {
-    const Params in = paramsFor(state.range(0));
-    const Stretch part = stretchFor(in, state.thread_index(), state.threads());
+void floor2(const Params& in, const Stretch& part) {
     const double i = in.i, R = in.R, q = in.q, p = in.p;
     const double b = 1 + i;
     const double D = q - std::pow(b, 1 / p);
-    for (auto _ : state) {
-        float k = part.start;
-        for (std::uint64_t j = 0; j < part.count; ++j) {
-            const double n = k;
-            const double S = (std::pow(q, n * p) - std::pow(b, n)) / D * R;
-            benchmark::DoNotOptimize(float(S));
-            k = k + in.s;
-        }
+    float k = part.start;
+    for (std::uint64_t j = 0; j < part.count; ++j) {
+        const double n = k;
+        const double S = (std::pow(q, n * p) - std::pow(b, n)) / D * R;
+        benchmark::DoNotOptimize(float(S));
+        k = k + in.s;
     }
-    state.counters["values"] =
-        benchmark::Counter(double(gridSize(in)), benchmark::Counter::kAvgThreads);
+}
+
+void BM_floor2(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const Stretch whole = stretchFor(in, 0, 1);
+    for (auto _ : state)
+        floor2(in, whole);
+    state.counters["values"] = double(whole.count);
+}
+
+// The two-power floor on several threads, each taking an equal share of the grid, its start
+// found before the clock runs.
+void BM_floor2Threads(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const int threads = int(state.range(1));
+    std::vector<Stretch> parts;
+    for (int t = 0; t < threads; ++t)
+        parts.push_back(stretchFor(in, t, threads));
+    for (auto _ : state) {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back([&in, &parts, t] { floor2(in, parts[std::size_t(t)]); });
+        floor2(in, parts[0]);
+        for (auto& t : pool)
+            t.join();
+    }
+    state.counters["values"] = double(gridSize(in));
 }
 
 struct NoReporter : OverflowReporter {
@@ -176,8 +199,11 @@ BENCHMARK(BM_floor3)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Un
     benchmark::kMillisecond);
 BENCHMARK(BM_floor2)->Arg(1000)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Unit(
     benchmark::kMillisecond);
-BENCHMARK(BM_floor2)->Arg(100000)->Arg(1000000)->Arg(-1)->Arg(-2)->Threads(2)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_floor2Threads)
+    ->Name("BM_floor2")
+    ->ArgsProduct({{100000, 1000000, -1, -2}, {2}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGraph)
     ->ArgsProduct({{1000, 100000, 1000000, -1, -2}, {1, 2}})
     ->UseRealTime()
