@@ -49,6 +49,20 @@ float PixelColumns::columnEnd(float k) const {
     std::int64_t below = floatKey(k); // not beyond
     const float guess = float((column + 0.5) * (double(m_n) / (m_width - 1.0)));
     std::int64_t above = std::isfinite(guess) && guess > k ? floatKey(guess) : below + 1;
+    // the guess is the edge or a few values off it, mostly
+    if (beyond(above)) {
+        for (int probe = 0; probe < 4 && above - 1 > below; ++probe) {
+            if (!beyond(above - 1))
+                return keyFloat(above);
+            --above;
+        }
+    } else {
+        for (int probe = 0; probe < 4 && above < last; ++probe) {
+            below = above++;
+            if (beyond(above))
+                return keyFloat(above);
+        }
+    }
     for (std::int64_t step = 1; !beyond(above); step *= 2) {
         below = above;
         above = std::min(above + step, last);

@@ -31,17 +31,44 @@ float keyFloat(std::int64_t key) {
                     : std::bit_cast<float>(std::int32_t(std::uint32_t(-key) | 0x80000000u));
 }
 
-// A value in [lo, hi] that lands on `row`, if one exists (rows fall as values rise).
-std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, double row) {
+// A value in [lo, hi] that lands on `row`, if one exists (rows fall as values rise): the
+// smallest value whose row is at most `row`, looked for near `guess` first.
+std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, double row,
+                                float guess) {
     std::int64_t a = floatKey(lo), b = floatKey(hi);
     if (map.row(keyFloat(b)) > row)
         return std::nullopt;
-    while (a < b) { // the smallest value whose row is at most `row`
-        const std::int64_t m = a + (b - a) / 2;
-        if (map.row(keyFloat(m)) <= row)
-            b = m;
-        else
-            a = m + 1;
+    const auto reached = [&](std::int64_t key) { return map.row(keyFloat(key)) <= row; };
+    std::int64_t g = std::clamp(floatKey(guess), a, b);
+    std::optional<std::int64_t> found;
+    if (reached(g)) {
+        for (int probe = 0; probe < 4 && !found; ++probe) {
+            if (g == a || !reached(g - 1))
+                found = g;
+            else
+                --g;
+        }
+        if (!found)
+            b = g; // reached, as is every value above it
+    } else {
+        for (int probe = 0; probe < 4 && !found && g < b; ++probe) {
+            ++g;
+            if (reached(g))
+                found = g;
+        }
+        if (!found)
+            a = g + 1; // g is not reached, nor any value below it
+    }
+    if (found) {
+        a = *found;
+    } else {
+        while (a < b) { // the smallest value whose row is at most `row`
+            const std::int64_t m = a + (b - a) / 2;
+            if (reached(m))
+                b = m;
+            else
+                a = m + 1;
+        }
     }
     const float y = keyFloat(a);
     if (map.row(y) != row)
@@ -58,6 +85,7 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
         return;
     const double reach = PixelMapping::reach(map.deviceWidth(kDotPen));
     const double firstRow = -reach, lastRow = g.geometry.height - 1.0 + reach;
+    const double rowHeight = double(g.vmax) / (g.geometry.height - 1.0); // in values
     surface.setPenWidth(kDotPen);
     for (const PixelColumn& c : g.curve.columns()) {
         if (!c.used)
@@ -68,8 +96,10 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
             const double top = std::max(map.row(it->hi), nextRow);
             const double bottom = std::min(map.row(it->lo), lastRow);
             for (double r = top; r <= bottom; ++r) {
+                // where the row's upper edge lies, as the inverse of the vertical mapping
+                const auto guess = float(double(g.vmax) - (r + 0.5) * rowHeight);
                 const auto y = it->lo == it->hi ? std::optional<float>(it->lo)
-                                                : valueOnRow(map, it->lo, it->hi, r);
+                                                : valueOnRow(map, it->lo, it->hi, r, guess);
                 if (y)
                     surface.plotPoint({c.x, *y});
             }

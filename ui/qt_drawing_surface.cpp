@@ -151,6 +151,14 @@ void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
     const auto segment = m_mapping.segment(from, to, width);
     if (!segment)
         return;
+    if (width <= 1.0 && segment->from.x == segment->to.x) {
+        // A vertical one-pixel line: the pixels of its column from one end to the other, both
+        // included, as the painter draws it; set directly, since a graph has one per column.
+        fillColumn(int(segment->from.x), int(std::min(segment->from.y, segment->to.y)),
+                   int(std::max(segment->from.y, segment->to.y)), colour);
+        changed();
+        return;
+    }
     QPainter& painter = this->painter();
     setPen(colour, width);
     if (width <= 1.0) {
@@ -165,6 +173,19 @@ void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
     changed();
 }
 
+void QtDrawingSurface::fillColumn(int x, int top, int bottom, QRgb colour) {
+    if (x < 0 || x >= m_image.width())
+        return;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_image.height() - 1);
+    if (top > bottom)
+        return;
+    uchar* bits = m_image.bits() + x * qsizetype(sizeof(QRgb));
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = top; y <= bottom; ++y)
+        *reinterpret_cast<QRgb*>(bits + y * stride) = colour;
+}
+
 // A filled disc: every pixel whose centre lies inside the circle of this diameter; a one-pixel
 // dot is its centre pixel alone.
 void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour) {
@@ -176,22 +197,34 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
         changed();
         return;
     }
-    const double o = centreOffset(diameter);
-    const double r2 = diameter * diameter / 4.0;
-    const int reach = int(PixelMapping::reach(diameter));
-    for (int dy = -reach; dy <= reach; ++dy) {
+    if (m_disc.diameter != diameter) {
+        // the disc's pixels, row by row, made once for each diameter
+        m_disc.diameter = diameter;
+        m_disc.reach = int(PixelMapping::reach(diameter));
+        m_disc.rows.clear();
+        const double o = centreOffset(diameter);
+        const double r2 = diameter * diameter / 4.0;
+        for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
+            const double ddy = dy + 0.5 - o;
+            const double rest = r2 - ddy * ddy;
+            if (rest <= 0.0) {
+                m_disc.rows.push_back({1, 0}); // no pixel
+                continue;
+            }
+            const double half = std::sqrt(rest);
+            // pixel centres dx + 0.5 - o strictly inside (-half, half)
+            m_disc.rows.push_back(
+                {int(std::floor(-half - 0.5 + o)) + 1, int(std::ceil(half - 0.5 + o)) - 1});
+        }
+    }
+    uchar* bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
         const int y = cy + dy;
         if (y < 0 || y >= h)
             continue;
-        const double ddy = dy + 0.5 - o;
-        const double rest = r2 - ddy * ddy;
-        if (rest <= 0.0)
-            continue;
-        const double half = std::sqrt(rest);
-        // pixel centres dx + 0.5 - o strictly inside (-half, half)
-        const int first = int(std::floor(-half - 0.5 + o)) + 1;
-        const int last = int(std::ceil(half - 0.5 + o)) - 1;
-        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        const auto [first, last] = m_disc.rows[std::size_t(dy + m_disc.reach)];
+        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = std::max(cx + first, 0); x <= std::min(cx + last, w - 1); ++x)
             line[x] = colour;
     }

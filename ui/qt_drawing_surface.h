@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 // The drawing surface on screen. It keeps what is drawn: every primitive goes into a backing
 // image at the screen's device pixel ratio, and paintEvent shows that image, so a graph
 // survives the surface being hidden, covered or uncovered. Drawing is aliased and opaque, so a
@@ -50,6 +53,7 @@ private:
     void changed();
     void drawSegment(PointF from, PointF to, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
+    void fillColumn(int x, int top, int bottom, QRgb colour);
 
     mutable QImage m_image;
     mutable QPainter m_painter;        // open on m_image while primitives are being drawn
@@ -57,6 +61,11 @@ private:
     QRgb m_penColour = 0;
     double m_penWidthF = 0.0;
     bool m_repaintPending = false;
+    struct Disc {
+        double diameter = 0.0;
+        int reach = 0;
+        std::vector<std::pair<int, int>> rows; // first and last pixel from the centre, by row
+    } m_disc;
     mutable PixelMapping m_mapping;
     float m_left = 0.0f;
     float m_top = 0.0f;

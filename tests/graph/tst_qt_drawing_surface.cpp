@@ -2,6 +2,7 @@
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include <limits>
@@ -121,6 +122,42 @@ private slots:
         const PointF position = surface->currentPosition();
         QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char*>(&position), sizeof position),
                  QByteArray::fromRawData(reinterpret_cast<const char*>(&last), sizeof last));
+    }
+
+    // The surface sets the pixels of a vertical one-pixel line itself: they are the painter's.
+    void verticalLinesAreThePaintersPixels_data() {
+        QTest::addColumn<QList<int>>("ends"); // x, y1, y2 in device pixels
+        // clang-format off
+        QTest::newRow("inside, downwards") << QList<int>{3, 1, 5};
+        QTest::newRow("inside, upwards") << QList<int>{3, 5, 1};
+        QTest::newRow("zero length") << QList<int>{4, 3, 3};
+        QTest::newRow("from the top edge to the bottom edge") << QList<int>{0, 0, 6};
+        QTest::newRow("last column") << QList<int>{8, 2, 4};
+        QTest::newRow("from above the surface") << QList<int>{2, -40, 2};
+        QTest::newRow("to below the surface") << QList<int>{6, 4, 90};
+        QTest::newRow("through the whole surface") << QList<int>{5, -70000, 70000};
+        QTest::newRow("wholly above") << QList<int>{5, -9, -1};
+        QTest::newRow("wholly below") << QList<int>{5, 7, 12};
+        QTest::newRow("left of the surface") << QList<int>{-1, 0, 6};
+        QTest::newRow("right of the surface") << QList<int>{9, 0, 6};
+        // clang-format on
+    }
+    void verticalLinesAreThePaintersPixels() {
+        QFETCH(QList<int>, ends);
+        surface->drawLine({float(ends[0]), float(ends[1])}, {float(ends[0]), float(ends[2])},
+                          kBlack);
+        QImage painted(9, 7, QImage::Format_RGB32);
+        painted.fill(surface->background());
+        QPainter painter(&painted);
+        QPen pen{QColor(Qt::black)};
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLine(QPoint(ends[0], ends[1]), QPoint(ends[0], ends[2]));
+        painter.end();
+        QCOMPARE(shown(), picture(painted, surface->background()));
     }
 
     void drawingMovesTheCurrentPosition() {
