@@ -162,8 +162,8 @@ void ColumnAccumulator::updateRules() {
     m_lineRule = m_columns.lineRule(top);
 }
 
-// After a value taken in the open column: the values from `first` on that stay in that column
-// while each lies within the dot rule's gap of the value before it (so they are finite). Taken
+// After a value taken in the open column: the values from `first` on that stay in that column,
+// are finite and lie within the dot rule's gap of the value before each. Taken
 // one by one, each of their dots lies inside the column's open dot range or next to it, and
 // each segment overlaps the open run, which holds the previous value: so the ranges just grow
 // to the values' extremes, computed here in registers. The rule only widens as the top value
@@ -184,7 +184,8 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
         const float k = ks[i], y = ys[i];
         const double d = y;
         // this value's own dot, taken at the next step, within the gap of this step's dot
-        if (!(k >= from && k < end && std::fabs(d - prevD) <= base))
+        // (an infinite top value makes every gap mergeable, so finiteness is its own test)
+        if (!(k >= from && k < end && std::isfinite(y) && std::fabs(d - prevD) <= base))
             break;
         lo = std::min(lo, prevY);
         hi = std::max(hi, prevY);
