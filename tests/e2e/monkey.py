@@ -18,14 +18,14 @@ reach the window's fields), or it waits for the graph to end.
 
 import os
 import random
+import subprocess
 import sys
 import tempfile
 import time
 
 from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
                           MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, ProgramEnded,
-                          Rentcalc, describe_status, extents, send_close_request, wait_until,
-                          xdotool)
+                          Rentcalc, describe_status, extents, wait_until, xdotool)
 
 DIGITS = "0123456789"
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -43,6 +43,18 @@ PIN_STRETCH = 6
 
 class BoxGone(Exception):
     """The box poked at went by itself (its graph ended)."""
+
+
+def close_request(wid):
+    """Sends a close request to a window from a process of its own: the window may go just
+    before, and Xlib's answer to a request on a window that is gone ends the process that sent
+    it."""
+    result = subprocess.run([sys.executable, "-c",
+                             "import sys; from rentcalc_e2e import send_close_request; "
+                             "send_close_request(sys.argv[1])", str(wid)],
+                            capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
+    if result.returncode != 0:
+        raise E2eError(f"the close request to window {wid} failed: {result.stderr.strip()}")
 
 
 def keysym(char):
@@ -314,7 +326,7 @@ class Monkey:
             else:
                 wid = self.progress_window(box)
                 if poke == "close request":
-                    send_close_request(wid)
+                    close_request(wid)
                 elif poke in ("Escape", "Enter"):
                     xdotool("windowfocus", "--sync", wid, timeout=5)
                     xdotool("key", "Escape" if poke == "Escape" else "Return")
