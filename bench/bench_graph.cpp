@@ -6,13 +6,17 @@
 // the longest grid (n = 100000000, s = 1.0000001: 25165824 values before the counter stalls).
 // Every input is one the user can type and the validation accepts.
 //
+// BM_GraphRunner is the same through the program's runner, end to end.
+//
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
 // so far, so compare sizes one per process (bench/peak-memory does that).
 #include "core/count_index.h"
 #include "graph/draw_graph.h"
+#include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -183,6 +187,43 @@ void BM_DrawGraph(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
+struct NoField : toolkit::TextField {
+    std::string text() const override { return shown; }
+    void setText(std::string_view utf8) override { shown = utf8; }
+    void setEnabled(bool) override {}
+    void setFocus() override {}
+    std::string shown;
+};
+
+struct NoBoxes : toolkit::MessageBoxes {
+    void show(std::string_view, std::string_view, toolkit::MessageIcon) override {}
+};
+
+// End to end: the program's runner on a surface in a shown window, from the command to the
+// curve on the screen (the drawing done, the result field set and the repaint delivered),
+// the scan on a worker thread beside the window's event loop, on the processors the process
+// may run on.
+void BM_GraphRunner(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* surface = new QtDrawingSurface;
+    surface->setFixedSize(433, 393);
+    layout->addWidget(surface);
+    window.show();
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    NoField summa;
+    NoBoxes boxes;
+    GraphRunner runner(*surface, summa, boxes, ",", &window);
+    for (auto _ : state) {
+        runner.drawGraph(st);
+        QApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(summa.shown);
+    state.counters["values"] = double(gridSize(paramsFor(state.range(0))));
+}
+
 // One evaluation through the program's function, fault checks included.
 void BM_countIndex(benchmark::State& state) {
     float k = 0.0f;
@@ -208,6 +249,7 @@ BENCHMARK(BM_DrawGraph)
     ->ArgsProduct({{1000, 100000, 1000000, -1, -2}, {1, 2}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphRunner)->Arg(1000)->Arg(-2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
