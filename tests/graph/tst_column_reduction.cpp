@@ -107,6 +107,42 @@ private slots:
         QCOMPARE(describe(stretch.firstColumn, stretch.columns, stretch.crossings), expected);
     }
 
+    // The scan hands the accumulator blocks of values; it must keep what it keeps when it
+    // takes them one at a time.
+    void takesABlockAsOneAtATime_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("bound");
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("expected");
+        // clang-format off
+        QTest::newRow("a run within half a row, then a gap") << 11 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:30 0.25:31 1:5" << "c0 x0 dots 1..3 30..31 lines 1..31 / 0.25,31>1,5";
+        QTest::newRow("one row: every gap closes, but minus infinity has no dot") << 1 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:-inf 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1..6 lines 1..6 / 0.375,6>1,7";
+        QTest::newRow("one row: plus infinity has no dot") << 1 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:inf 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1..6 lines 1..6 / 0.375,6>1,7";
+        QTest::newRow("one row: not-a-number has no dot") << 1 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:nan 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1..6 lines 1..6 / 0.375,6>1,7";
+        QTest::newRow("a top value of plus infinity part way") << 11 << 0.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:inf 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1 2..6 lines 1..6 / 0.375,6>1,7";
+        // clang-format on
+    }
+    void takesABlockAsOneAtATime() {
+        QFETCH(int, rows);
+        QFETCH(double, bound);
+        QFETCH(QString, values);
+        QFETCH(QString, expected);
+        const PixelColumns columns(DeviceGeometry{5, rows, 1.0}, kN);
+        const std::vector<PointF> points = parsePoints(values);
+        std::vector<float> ks, ys;
+        for (const PointF& p : points) {
+            ks.push_back(p.x);
+            ys.push_back(p.y);
+        }
+        ColumnAccumulator single(columns, bound), block(columns, bound);
+        for (const PointF& p : points)
+            single.take(p.x, p.y);
+        block.takeAll(ks.data(), ys.data(), ks.size());
+        const ReducedStretch a = single.finish(), b = block.finish();
+        QCOMPARE(describe(a.firstColumn, a.columns, a.crossings), expected);
+        QCOMPARE(describe(b.firstColumn, b.columns, b.crossings), expected);
+    }
+
     // The grid is scanned in stretches, each with only f(n) known of the top value at its
     // start; joined, they must keep the curve exactly as one stretch over the whole grid does,
     // wherever the grid is divided. `splits`: the indices where a new stretch starts.
