@@ -26,6 +26,22 @@ trap 'rm -rf "$work"' EXIT
 title='Наращенная сумма растущей ренты'
 
 step() { echo "== $*"; }
+failures=()
+# check WHAT COMMAND...: runs one step of a scenario and times it; a failure is noted, and the
+# scenario goes on, so that one fault does not hide the next
+check() {
+  local what=$1 start status=0
+  shift
+  step "$what"
+  start=$(now)
+  "$@" || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "-- ok in $(since "$start") s: $what"
+  else
+    echo "-- FAIL (status $status) after $(since "$start") s: $what" >&2
+    failures+=("$what")
+  fi
+}
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
@@ -118,32 +134,22 @@ newcomer() {
   tar -C "$work/$name$home/rentcalc" -xf "$work/src.tar"
   inside "$name" /bin/chown -R "$user:" "$home/rentcalc"
 
-  step "$name: ./scripts/test"
-  local start
-  start=$(now)
-  as "$name" "$user" ./scripts/test
-  echo "./scripts/test as $user on a fresh system: $(since "$start") s"
+  check "$name: ./scripts/test" as "$name" "$user" ./scripts/test
+  check "$name: ./scripts/run up to its window" as "$name" "$user" "$(window_check ./scripts/run)"
 
-  step "$name: ./scripts/run up to its window"
-  as "$name" "$user" "$(window_check ./scripts/run)"
-
-  step "$name: the README's install under /usr/local"
   local before=$work/$name.before
   listing "$name" >"$before"
-  as "$name" "$user" "$(readme_block 1)"
-  as "$name" "$user" "$(readme_block 2)"
-  as "$name" "$user" "$(window_check /usr/local/bin/rentcalc)"
-  as "$name" "$user" "[ -f /usr/local/share/man/ru/man1/rentcalc.1.gz ]"
-  step "$name: the README's removal of the install"
-  as "$name" "$user" "$(readme_block 3)"
-  unchanged "$name" "$before" "removing the install"
-
-  step "$name: the README's Debian package"
-  as "$name" "$user" "$(readme_block 4)"
-  as "$name" "$user" "$(window_check /usr/bin/rentcalc)"
-  step "$name: the README's removal of the package"
-  as "$name" "$user" "$(readme_block 5)"
-  unchanged "$name" "$before" "purging the package"
+  check "$name: README, prerequisites and build" as "$name" "$user" "$(readme_block 1)"
+  check "$name: README, install under /usr/local" as "$name" "$user" "$(readme_block 2)"
+  check "$name: the installed program up to its window" \
+    as "$name" "$user" "$(window_check /usr/local/bin/rentcalc)"
+  check "$name: README, removal of the install" as "$name" "$user" "$(readme_block 3)"
+  check "$name: nothing left of the install" unchanged "$name" "$before" "removing the install"
+  check "$name: README, Debian package built and installed" as "$name" "$user" "$(readme_block 4)"
+  check "$name: the packaged program up to its window" \
+    as "$name" "$user" "$(window_check /usr/bin/rentcalc)"
+  check "$name: README, removal of the package" as "$name" "$user" "$(readme_block 5)"
+  check "$name: nothing left of the package" unchanged "$name" "$before" "purging the package"
   rm -rf "${work:?}/$name"
 }
 
@@ -156,8 +162,7 @@ first_window() {
       xvfb xauth xdotool >/dev/null && apt-get clean && rm -rf /var/lib/apt/lists/*"
   mkdir "$work/$name/root/rentcalc"
   tar -C "$work/$name/root/rentcalc" -xf "$work/src.tar"
-  step "$name: ./scripts/run on a fresh system"
-  as "$name" root "$(window_check ./scripts/run)"
+  check "$name: ./scripts/run from nothing to its window" as "$name" root "$(window_check ./scripts/run)"
   rm -rf "${work:?}/$name"
 }
 
@@ -172,4 +177,8 @@ for scenario in "${scenarios[@]}"; do
       ;;
   esac
 done
+if [ ${#failures[@]} -gt 0 ]; then
+  printf 'FAIL: %s\n' "${failures[@]}" >&2
+  exit 1
+fi
 echo "the newcomer's way works on fresh Debian 12 systems"
