@@ -36,9 +36,9 @@ check() {
   start=$(now)
   "$@" || status=$?
   if [ "$status" -eq 0 ]; then
-    echo "-- ok in $(since "$start") s: $what"
+    echo "=> ok in $(since "$start") s: $what"
   else
-    echo "-- FAIL (status $status) after $(since "$start") s: $what" >&2
+    echo "=> FAIL (status $status) after $(since "$start") s: $what" >&2
     failures+=("$what")
   fi
 }
@@ -100,11 +100,13 @@ readme_block() {
     copy { print }' "$src/README.md"
 }
 
-# what a system holds, less what changes by itself or with every apt-get run
+# what a system holds, less what changes by itself or with every apt-get run (with appstream
+# installed, apt-get update also fetches the software catalogue into /var/lib/swcatalog)
 listing() {
   inside "$1" /usr/bin/find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \
     -o -path /run -o -path /root/rentcalc -o -path /home/dev/rentcalc -o -path /var/cache \
-    -o -path /var/log -o -path /var/lib/apt -o -path /var/lib/dpkg \) -prune -o -print |
+    -o -path /var/log -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/lib/swcatalog \
+    -o -path /var/lib/app-info \) -prune -o -print |
     sort
 }
 
