@@ -112,6 +112,39 @@ struct ScanSetup {
     const std::atomic<bool>& stop;
 };
 
+// The next `count` values of k, k + s, ... into `to` (k itself first when `withStart`); k
+// becomes the last. Not inlined, so that the serial sums stay in a register.
+[[gnu::noinline]] void sums(float s, float& k, bool withStart, float* to, std::size_t count) {
+    float x = k;
+    std::size_t i = 0;
+    if (withStart && count > 0)
+        to[i++] = x;
+    for (; i < count; ++i) {
+        x = x + s;
+        to[i] = x;
+    }
+    k = x;
+}
+
+// The same up to the grid's end, as PeriodGrid::next finds it: how many values it gave.
+[[gnu::noinline]] std::size_t gridValues(const PeriodGrid& grid, float& k, bool withStart,
+                                         float* to, std::size_t count) {
+    const float n = grid.n, s = grid.s;
+    float x = k;
+    std::size_t i = 0;
+    if (withStart && count > 0)
+        to[i++] = x;
+    for (; i < count; ++i) {
+        const float after = x + s;
+        if (after == x || !std::isfinite(after) || !(after <= n))
+            break;
+        x = after;
+        to[i] = x;
+    }
+    k = x;
+    return i;
+}
+
 // Evaluates one stretch of the grid. The values are evaluated a block at a time and then
 // taken in grid order, so that the evaluations run back to back, free of the bookkeeping that
 // follows each; a block is a whole fraction of the values between two stop checks.
@@ -129,29 +162,13 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     std::uint64_t j = 0; // values taken so far
     for (bool more = true; more;) {
         std::size_t m = 0;
-        if (job.count == 0) { // to the grid's end, as PeriodGrid::next finds it
-            const float n = setup.grid.n;
-            float x = k;
-            if (j == 0)
-                ks[m++] = x;
-            for (; m < kBlock; ++m) {
-                const float after = x + s;
-                if (after == x || !std::isfinite(after) || !(after <= n)) {
-                    more = false;
-                    break;
-                }
-                x = after;
-                ks[m] = x;
-            }
-            k = x;
+        if (job.count == 0) { // to the grid's end
+            m = gridValues(setup.grid, k, j == 0, ks.data(), kBlock);
+            more = m == kBlock;
         } else {
             m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
             more = j + m < job.count;
-            for (std::size_t i = 0; i < m; ++i) {
-                if (j + i > 0)
-                    k = k + s;
-                ks[i] = k;
-            }
+            sums(s, k, j == 0, ks.data(), m);
         }
         if (m == 0)
             break;
