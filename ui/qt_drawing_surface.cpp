@@ -68,16 +68,35 @@ void QtDrawingSurface::ensureImage() const {
                                  float((size.height() - 1) / ratio), geometry);
 }
 
-QPainter& QtDrawingSurface::painter() {
+QPainter& QtDrawingSurface::painter() const {
     if (!m_painter.isActive())
         m_painter.begin(&m_image);
     return m_painter;
 }
 
 void QtDrawingSurface::endPainting() const {
+    drawPendingLines();
     if (m_painter.isActive())
         m_painter.end();
     m_painterPen = false;
+}
+
+// One-pixel lines of one colour are handed to the painter together. The painter draws each
+// as it would alone; and since every primitive is opaque, lines and dots of the same colour
+// give the same pixels in any order, so the lines wait until a primitive of another colour
+// or width comes, or the image is shown, read or replaced.
+void QtDrawingSurface::drawPendingLines() const {
+    if (m_pendingLines.empty())
+        return;
+    QPainter& painter = this->painter();
+    setPen(m_pendingColour, 1.0);
+    painter.drawLines(m_pendingLines.data(), int(m_pendingLines.size()));
+    m_pendingLines.clear();
+}
+
+void QtDrawingSurface::beforeDrawing(QRgb colour) const {
+    if (!m_pendingLines.empty() && m_pendingColour != colour)
+        drawPendingLines();
 }
 
 // One repaint of the whole widget shows every primitive drawn before it, so a primitive asks
@@ -89,7 +108,7 @@ void QtDrawingSurface::changed() {
     m_repaintPending = true;
 }
 
-void QtDrawingSurface::setPen(QRgb colour, double width) {
+void QtDrawingSurface::setPen(QRgb colour, double width) const {
     if (m_painterPen && m_penColour == colour && m_penWidthF == width)
         return;
     QPen pen{QColor::fromRgb(colour)};
@@ -109,6 +128,7 @@ void QtDrawingSurface::setPen(QRgb colour, double width) {
 
 void QtDrawingSurface::clear() {
     ensureImage();
+    m_pendingLines.clear(); // the fill covers them
     m_image.fill(background());
     changed();
 }
@@ -154,18 +174,22 @@ void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
     if (width <= 1.0 && segment->from.x == segment->to.x) {
         // A vertical one-pixel line: the pixels of its column from one end to the other, both
         // included, as the painter draws it; set directly, since a graph has one per column.
+        beforeDrawing(colour);
         fillColumn(int(segment->from.x), int(std::min(segment->from.y, segment->to.y)),
                    int(std::max(segment->from.y, segment->to.y)), colour);
         changed();
         return;
     }
-    QPainter& painter = this->painter();
-    setPen(colour, width);
     if (width <= 1.0) {
         // The one-pixel line covers both of its end pixels; a zero-length one is one pixel.
-        painter.drawLine(QPoint(int(segment->from.x), int(segment->from.y)),
-                         QPoint(int(segment->to.x), int(segment->to.y)));
+        beforeDrawing(colour);
+        m_pendingColour = colour;
+        m_pendingLines.emplace_back(QPoint(int(segment->from.x), int(segment->from.y)),
+                                    QPoint(int(segment->to.x), int(segment->to.y)));
     } else {
+        drawPendingLines();
+        QPainter& painter = this->painter();
+        setPen(colour, width);
         const double o = centreOffset(width);
         painter.drawLine(QPointF(segment->from.x + o, segment->from.y + o),
                          QPointF(segment->to.x + o, segment->to.y + o));
@@ -191,6 +215,7 @@ void QtDrawingSurface::fillColumn(int x, int top, int bottom, QRgb colour) {
 void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour) {
     const int cx = int(centre.x), cy = int(centre.y);
     const int w = m_image.width(), h = m_image.height();
+    beforeDrawing(colour);
     if (diameter <= 1.0) {
         if (cx >= 0 && cx < w && cy >= 0 && cy < h)
             m_image.setPixel(cx, cy, colour);

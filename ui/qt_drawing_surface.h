@@ -4,6 +4,7 @@
 #include "graph/pixel_mapping.h"
 
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QWidget>
 
@@ -47,9 +48,11 @@ private:
     // deviceGeometry(), a resize and every paint, so a graph reads the pixel ratio once.
     void ensureImage() const;
     void ensureImageExists() const;
-    QPainter& painter();
+    QPainter& painter() const;
     void endPainting() const;
-    void setPen(QRgb colour, double width);
+    void drawPendingLines() const;
+    void beforeDrawing(QRgb colour) const;
+    void setPen(QRgb colour, double width) const;
     void changed();
     void drawSegment(PointF from, PointF to, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
@@ -58,8 +61,10 @@ private:
     mutable QImage m_image;
     mutable QPainter m_painter;        // open on m_image while primitives are being drawn
     mutable bool m_painterPen = false; // the painter has the pen below
-    QRgb m_penColour = 0;
-    double m_penWidthF = 0.0;
+    mutable QRgb m_penColour = 0;
+    mutable double m_penWidthF = 0.0;
+    mutable std::vector<QLine> m_pendingLines; // one-pixel lines not yet handed to the painter
+    mutable QRgb m_pendingColour = 0;
     bool m_repaintPending = false;
     struct Disc {
         double diameter = 0.0;

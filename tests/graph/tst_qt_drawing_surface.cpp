@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -158,6 +159,37 @@ private slots:
         painter.drawLine(QPoint(ends[0], ends[1]), QPoint(ends[0], ends[2]));
         painter.end();
         QCOMPARE(shown(), picture(painted, surface->background()));
+    }
+
+    // One-pixel lines reach the painter together; the pixels are those of drawing each alone,
+    // in order, with a green line between black ones drawn over them and under later ones.
+    void linesDrawnTogetherAreThePaintersOneByOne() {
+        QtDrawingSurface big;
+        big.resize(60, 40);
+        big.setScale(0.0f, 0.0f, 59.0f, 39.0f);
+        big.clear();
+        QImage painted(60, 40, QImage::Format_RGB32);
+        painted.fill(big.background());
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](int lo, int hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + int((seed >> 8) % std::uint32_t(hi - lo + 1));
+        };
+        for (int i = 0; i < 400; ++i) {
+            const QPoint a(next(-30, 90), next(-30, 70)), b(next(-30, 90), next(-30, 70));
+            const bool green = i % 7 == 3;
+            const Rgb colour = green ? Rgb{0, 255, 0} : kBlack;
+            big.drawLine({float(a.x()), float(a.y())}, {float(b.x()), float(b.y())}, colour);
+            QPainter painter(&painted);
+            QPen pen{green ? QColor(0, 255, 0) : QColor(Qt::black)};
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            pen.setWidth(1);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawLine(a, b);
+        }
+        QCOMPARE(picture(big.image(), big.background()), picture(painted, big.background()));
     }
 
     void drawingMovesTheCurrentPosition() {
