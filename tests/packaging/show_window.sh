@@ -2,7 +2,10 @@
 # show_window.sh TITLE PROGRAM [ARGUMENTS...]: starts PROGRAM in an X server of its own (Xvfb),
 # waits until a visible window has the title TITLE, prints how long that took from the start,
 # and stops the program. Fails when the program ends before.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" /bin/bash -c '
+# A root file system of its own has its own /tmp, so xvfb-run there cannot see the lock files of
+# the X servers outside, but they share the abstract socket names: start the search for a free
+# display number well away from the end-to-end tests' (100 to 500).
+exec xvfb-run -a -n $((600 + RANDOM % 300)) -s "-screen 0 1280x1024x24 -nolisten tcp" /bin/bash -c '
   title=$1
   shift
   start=$(date +%s.%N)
