@@ -101,10 +101,13 @@ readme_block() {
 }
 
 # what a system holds, less what changes by itself or with every apt-get run (with appstream
-# installed, apt-get update also fetches the software catalogue into /var/lib/swcatalog)
+# installed, apt-get update also fetches the software catalogue into /var/lib/swcatalog) or
+# every start of the program (without a session bus, libdbus starts one for the display and
+# notes it in ~/.dbus)
 listing() {
   inside "$1" /usr/bin/find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp \
-    -o -path /run -o -path /root/rentcalc -o -path /home/dev/rentcalc -o -path /var/cache \
+    -o -path /run -o -path /root/rentcalc -o -path /home/dev/rentcalc -o -path /root/.dbus \
+    -o -path /home/dev/.dbus -o -path /var/cache \
     -o -path /var/log -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/lib/swcatalog \
     -o -path /var/lib/app-info \) -prune -o -print |
     sort
