@@ -75,8 +75,13 @@ public:
             button->setAutoDefault(false);
             button->setDefault(false);
         }
-        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog,
-                         [this] { m_stop.store(true, std::memory_order_relaxed); });
+        // «Отмена» and Esc while the dialog is the active window both cancel. An Esc that the
+        // dialog takes before it is active (before the window system's activation has arrived)
+        // misses the cancel shortcut and rejects the dialog instead, which only hides it: that
+        // must stop the graph too, or it would run on with no dialog left to stop it.
+        const auto stop = [this] { m_stop.store(true, std::memory_order_relaxed); };
+        QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, stop);
+        QObject::connect(&dialog, &QDialog::rejected, &dialog, stop);
         // the first value starts the dialog's clock: it shows itself once the minimum has passed
         dialog.setMinimumDuration(kQuietMilliseconds);
         dialog.setValue(0);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -30,12 +31,14 @@ CalcState longGraph() {
     return params(1e8, 0.00001, 1, 0, 1, 1.0000001);
 }
 
-// What the progress dialog showed, if it showed, and what was done to it once it did.
+// What the progress dialog showed, if it showed, and what was done to it once it did. Keys
+// and clicks come as a user's do: once the dialog is the active window (the window system
+// activates it a moment after it shows), keys to the window that has the focus.
 struct DialogWatch {
-    enum class Action { None, Escape, Return, Enter, CancelButton, CancelCall };
+    enum class Action { None, Escape, Reject, Return, Enter, CancelButton, CancelCall };
     Action action = Action::None;
     GraphRunner* runner = nullptr;
-    std::function<void()> alsoThen; // runs once the dialog shows, after the action
+    std::function<void()> alsoThen; // runs once the dialog is active, after the action
 
     bool seen = false;
     qint64 shownAfter = -1; // milliseconds from the start of the watch
@@ -45,6 +48,7 @@ struct DialogWatch {
     QString title;
     bool modal = false;
     bool hasDefaultButton = false;
+    bool acted = false; // the dialog became the active window and the action was done
     QTimer timer;
     QElapsedTimer clock;
 
@@ -52,39 +56,45 @@ struct DialogWatch {
         clock.start();
         QObject::connect(&timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (!dialog || seen)
+            if (!dialog || acted)
                 return;
-            seen = true;
-            shownAfter = clock.elapsed();
-            busyWhileShown = runner && runner->busy();
-            label = dialog->labelText();
-            title = dialog->windowTitle();
-            modal = dialog->windowModality() == Qt::ApplicationModal;
             auto* cancel = dialog->findChild<QPushButton*>();
-            if (cancel)
-                button = cancel->text();
-            for (const QPushButton* b : dialog->findChildren<QPushButton*>())
-                hasDefaultButton = hasDefaultButton || b->isDefault() || b->autoDefault();
-            // keys go where the focus is, in the dialog: its only button
-            QWidget* focus = QApplication::focusWidget();
-            QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : cancel;
+            if (!seen) {
+                seen = true;
+                shownAfter = clock.elapsed();
+                busyWhileShown = runner && runner->busy();
+                label = dialog->labelText();
+                title = dialog->windowTitle();
+                modal = dialog->windowModality() == Qt::ApplicationModal;
+                if (cancel)
+                    button = cancel->text();
+                for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                    hasDefaultButton = hasDefaultButton || b->isDefault() || b->autoDefault();
+            }
+            if (QApplication::activeWindow() != dialog)
+                return;
+            acted = true;
+            QWindow* focus = QGuiApplication::focusWindow();
             switch (action) {
             case Action::None:
                 break;
             case Action::Escape:
-                QTest::keyClick(target, Qt::Key_Escape);
+                QTest::keyClick(focus, Qt::Key_Escape);
                 break;
             case Action::Return:
-                QTest::keyClick(target, Qt::Key_Return);
+                QTest::keyClick(focus, Qt::Key_Return);
                 break;
             case Action::Enter:
-                QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+                QTest::keyClick(focus, Qt::Key_Enter, Qt::KeypadModifier);
                 break;
             case Action::CancelButton:
                 QTest::mouseClick(cancel, Qt::LeftButton);
                 break;
             case Action::CancelCall:
                 runner->cancel();
+                break;
+            case Action::Reject:
+                dialog->reject();
                 break;
             }
             if (alsoThen)
@@ -214,6 +224,7 @@ private slots:
         QVERIFY(watch.modal);
         QVERIFY(!watch.hasDefaultButton);
         QVERIFY(watch.busyWhileShown);
+        QVERIFY(watch.acted); // it became the active window, which takes the keys
         QVERIFY(!runner->busy());
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(log.calls, (std::vector<std::string>{"SummaTxt.setText(\"" +
@@ -226,12 +237,16 @@ private slots:
     // Esc, «Отмена» and a cancel from the window (its close request) stop the graph: the
     // surface stays cleared and the result field is emptied, so that no earlier number stays.
     // Enter, on either key, does nothing to the dialog: the graph ends as it would untouched.
+    // An Esc that reaches the dialog while its cancel shortcut does not apply (before the
+    // window system has made it the active window) rejects it, which hides it: that stops the
+    // graph too.
     void whatTheDialogTakes_data() {
         QTest::addColumn<DialogWatch::Action>("action");
         QTest::addColumn<bool>("stops");
         using A = DialogWatch::Action;
         // clang-format off
         QTest::newRow("Esc cancels") << A::Escape << true;
+        QTest::newRow("the dialog rejected, as an Esc its shortcut misses does, cancels") << A::Reject << true;
         QTest::newRow("clicking Отмена cancels") << A::CancelButton << true;
         QTest::newRow("a cancel from the window stops it") << A::CancelCall << true;
         QTest::newRow("Return does not cancel") << A::Return << false;
@@ -247,6 +262,7 @@ private slots:
         watch.start();
         runner->drawGraph(longGraph());
         QVERIFY(watch.seen);
+        QVERIFY(watch.acted);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(finished.size(), std::size_t(1));
         QCOMPARE(finished[0].stopped, stops);
@@ -269,6 +285,7 @@ private slots:
         watch.start();
         runner->drawGraph(longGraph());
         QVERIFY(watch.seen);
+        QVERIFY(watch.acted);
         QCOMPARE(finished.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(summa->text()), longText);
         QCOMPARE(shown(), longPicture);
@@ -292,6 +309,7 @@ private slots:
         watch.start();
         runner->drawGraph(state);
         QVERIFY(watch.seen);
+        QVERIFY(watch.acted);
         QCOMPARE(QString::fromStdString(summa->text()), longText);
         QCOMPARE(shown(), longPicture);
         QCOMPARE(log.calls, (std::vector<std::string>{"SummaTxt.setText(\"" +
