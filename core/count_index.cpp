@@ -1,6 +1,9 @@
 #include "core/count_index.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -137,28 +140,6 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
               std::isfinite(m_b) && std::isfinite(e2) && std::isfinite(C) && std::isfinite(m_D);
 }
 
-namespace {
-
-// The formula's value at period count n computed plainly, the same double operations in the
-// same order as countIndex, with the parameters' part (b = 1 + i, D = q - b^(1/p)) given;
-// false when the value must be evaluated step by step instead.
-template <bool kLimit>
-bool plainValue(double n, double p, double q, double b, double D, double R, float& value) {
-    const double e1 = n * p;
-    const double A = std::pow(q, e1);
-    const double B = std::pow(b, n);
-    const double N = A - B;
-    double S;
-    if constexpr (kLimit)
-        S = (R * e1) * std::pow(q, e1 - 1);
-    else
-        S = (N / D) * R;
-    value = static_cast<float>(S);
-    return std::isfinite(N) && std::isfinite(value);
-}
-
-} // namespace
-
 // With finite parameters and a finite period count, every fault of countIndex leaves an
 // infinity or a not-a-number behind: an overflow or an invalid operation by definition, a
 // negative base raised to a fractional power gives not-a-number, zero raised to a negative
@@ -167,36 +148,58 @@ bool plainValue(double n, double p, double q, double b, double D, double R, floa
 // through N, and the limit's power through the product that is the result. So a finite N and
 // a finite result mean that the step-by-step evaluation meets no fault and stores this value.
 CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
-    float value = 0.0f;
-    if (m_plain && std::isfinite(lPeriodQty) &&
-        (m_D == 0 ? plainValue<true>(lPeriodQty, m_p, m_q, m_b, m_D, m_R, value)
-                  : plainValue<false>(lPeriodQty, m_p, m_q, m_b, m_D, m_R, value)))
-        return CountResult{value, FaultClass::None};
+    if (m_plain && std::isfinite(lPeriodQty)) {
+        double N;
+        const float value =
+            m_D == 0 ? plainValue<true>(lPeriodQty, N) : plainValue<false>(lPeriodQty, N);
+        if (std::isfinite(N) && std::isfinite(value))
+            return CountResult{value, FaultClass::None};
+    }
     return countIndex(lPeriodQty, m_percentRate, m_yearRent, m_tempGrow, m_paysQty);
+}
+
+namespace {
+
+// Whether all of `count` period counts and values are finite, without a branch a value: no
+// exponent has all its bits set.
+bool allFinite(const float* periods, const float* values, std::size_t count) {
+    constexpr std::uint32_t kExponent = 0x7f800000u;
+    std::uint32_t any = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        any |= (std::bit_cast<std::uint32_t>(periods[j]) & kExponent) == kExponent;
+        any |= (std::bit_cast<std::uint32_t>(values[j]) & kExponent) == kExponent;
+    }
+    return any == 0;
+}
+
+} // namespace
+
+// Off the limit's branch a value that is finite has a finite numerator: an infinite or
+// not-a-number N divided by the finite, non-zero denominator and multiplied by the finite
+// payment stays infinite or not-a-number. So finite period counts and values, with
+// intermediates that plainValues found finite, are at()'s values.
+bool CountIndexCurve::settle(const float* periods, float* values, std::size_t count,
+                             bool intermediatesFinite) const noexcept {
+    if (m_plain && intermediatesFinite && allFinite(periods, values, count))
+        return false;
+    bool overflow = false;
+    for (std::size_t j = 0; j < count; ++j) {
+        const CountResult r = at(periods[j]);
+        values[j] = r.value;
+        overflow |= r.fault == FaultClass::Overflow;
+    }
+    return overflow;
 }
 
 bool CountIndexCurve::values(const float* periods, float* values,
                              std::size_t count) const noexcept {
+    const float* next = periods;
+    float taken[256];
     bool overflow = false;
-    const auto stepwise = [&](std::size_t j) {
-        const CountResult r =
-            countIndex(periods[j], m_percentRate, m_yearRent, m_tempGrow, m_paysQty);
-        values[j] = r.value;
-        overflow |= r.fault == FaultClass::Overflow;
-    };
-    if (!m_plain) {
-        for (std::size_t j = 0; j < count; ++j)
-            stepwise(j);
-    } else if (m_D == 0) {
-        for (std::size_t j = 0; j < count; ++j)
-            if (!std::isfinite(periods[j]) ||
-                !plainValue<true>(periods[j], m_p, m_q, m_b, m_D, m_R, values[j]))
-                stepwise(j);
-    } else {
-        for (std::size_t j = 0; j < count; ++j)
-            if (!std::isfinite(periods[j]) ||
-                !plainValue<false>(periods[j], m_p, m_q, m_b, m_D, m_R, values[j]))
-                stepwise(j);
+    for (std::size_t from = 0; from < count; from += 256) {
+        const std::size_t m = std::min<std::size_t>(256, count - from);
+        const bool finite = plainValues([&next] { return *next++; }, taken, values + from, m);
+        overflow |= settle(taken, values + from, m, finite);
     }
     return overflow;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 
 // The accumulated sum of a growing annuity:
@@ -39,14 +40,69 @@ public:
     // The values at `count` period counts into `values`, as at() gives them; true when any of
     // them met an overflow-class fault.
     bool values(const float* periods, float* values, std::size_t count) const noexcept;
+    // The same in two steps, for a caller that makes the period counts as they are evaluated.
+    // First `count` period counts, each the next that next() returns, go to `periods` and
+    // their values computed plainly to `values`; false when an intermediate the values do not
+    // show was infinite or not-a-number. The caller's work in next() runs alongside the powers.
+    template <class Next>
+    bool plainValues(Next&& next, float* periods, float* values, std::size_t count) const noexcept;
+    // Then, for the first `count` of them (all or fewer) and what plainValues returned: each
+    // value that is not as at() gives it is evaluated step by step. True when any of them met
+    // an overflow-class fault.
+    bool settle(const float* periods, float* values, std::size_t count,
+                bool intermediatesFinite) const noexcept;
 
 private:
+    // The formula's value at period count n computed plainly, the same double operations in
+    // the same order as countIndex, with the parameters' part given; the numerator in N.
+    template <bool kLimit> float plainValue(float n, double& N) const noexcept {
+        const double k = n;
+        const double e1 = k * m_p;
+        const double A = std::pow(m_q, e1);
+        const double B = std::pow(m_b, k);
+        N = A - B;
+        double S;
+        if constexpr (kLimit)
+            S = (m_R * e1) * std::pow(m_q, e1 - 1);
+        else
+            S = (N / m_D) * m_R;
+        return static_cast<float>(S);
+    }
+
     float m_percentRate, m_yearRent, m_tempGrow, m_paysQty;
     double m_i, m_R, m_q, m_p;
     double m_b = 0.0;     // 1 + i
     double m_D = 0.0;     // q - (1+i)^(1/p)
     bool m_plain = false; // the parameters' part is finite and free of faults
 };
+
+template <class Next>
+bool CountIndexCurve::plainValues(Next&& next, float* periods, float* values,
+                                  std::size_t count) const noexcept {
+    if (!m_plain) {
+        for (std::size_t j = 0; j < count; ++j)
+            periods[j] = next();
+        return false;
+    }
+    double N;
+    if (m_D == 0) {
+        // the value does not show the numerator: it is checked here
+        bool finite = true;
+        for (std::size_t j = 0; j < count; ++j) {
+            const float n = next();
+            periods[j] = n;
+            values[j] = plainValue<true>(n, N);
+            finite &= std::isfinite(N);
+        }
+        return finite;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+        const float n = next();
+        periods[j] = n;
+        values[j] = plainValue<false>(n, N);
+    }
+    return true;
+}
 
 // Receives the overflow message; the caller decides how it is shown.
 class OverflowReporter {

@@ -112,39 +112,6 @@ struct ScanSetup {
     const std::atomic<bool>& stop;
 };
 
-// The next `count` values of k, k + s, ... into `to` (k itself first when `withStart`); k
-// becomes the last. Not inlined, so that the serial sums stay in a register.
-[[gnu::noinline]] void sums(float s, float& k, bool withStart, float* to, std::size_t count) {
-    float x = k;
-    std::size_t i = 0;
-    if (withStart && count > 0)
-        to[i++] = x;
-    for (; i < count; ++i) {
-        x = x + s;
-        to[i] = x;
-    }
-    k = x;
-}
-
-// The same up to the grid's end, as PeriodGrid::next finds it: how many values it gave.
-[[gnu::noinline]] std::size_t gridValues(const PeriodGrid& grid, float& k, bool withStart,
-                                         float* to, std::size_t count) {
-    const float n = grid.n, s = grid.s;
-    float x = k;
-    std::size_t i = 0;
-    if (withStart && count > 0)
-        to[i++] = x;
-    for (; i < count; ++i) {
-        const float after = x + s;
-        if (after == x || !std::isfinite(after) || !(after <= n))
-            break;
-        x = after;
-        to[i] = x;
-    }
-    k = x;
-    return i;
-}
-
 // Evaluates one stretch of the grid. The values are evaluated a block at a time and then
 // taken in grid order, so that the evaluations run back to back, free of the bookkeeping that
 // follows each; a block is a whole fraction of the values between two stop checks.
@@ -161,18 +128,41 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     float lastY = 0.0f;
     std::uint64_t j = 0; // values taken so far
     for (bool more = true; more;) {
+        // The grid's values come from the serial sums as the block is evaluated, so that the
+        // additions overlap the powers: k, k + s, ... with k itself first in the stretch.
+        const bool withStart = j == 0;
+        float x = k;
+        auto next = [&x, s, first = withStart]() mutable {
+            if (!first)
+                x = x + s;
+            first = false;
+            return x;
+        };
         std::size_t m = 0;
-        if (job.count == 0) { // to the grid's end
-            m = gridValues(setup.grid, k, j == 0, ks.data(), kBlock);
+        bool finite = true;
+        if (job.count == 0) {
+            // to the grid's end, as PeriodGrid::next finds it; the values after it are dropped
+            finite = setup.f.plainValues(next, ks.data(), ys.data(), kBlock);
+            const float n = setup.grid.n;
+            float before = k;
+            m = withStart ? 1 : 0;
+            for (; m < kBlock; ++m) {
+                const float after = ks[m];
+                if (after == before || !std::isfinite(after) || !(after <= n))
+                    break;
+                before = after;
+            }
             more = m == kBlock;
+            x = m > 0 ? ks[m - 1] : k;
         } else {
             m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
             more = j + m < job.count;
-            sums(s, k, j == 0, ks.data(), m);
+            finite = setup.f.plainValues(next, ks.data(), ys.data(), m);
         }
+        out.overflow |= setup.f.settle(ks.data(), ys.data(), m, finite);
+        k = x;
         if (m == 0)
             break;
-        out.overflow |= setup.f.values(ks.data(), ys.data(), m);
         Extremes extremes = out.extremes; // in registers while the block is seen
         extremes.seeAll(ks.data(), ys.data(), m);
         out.extremes = extremes;
