@@ -160,16 +160,17 @@ CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
 
 namespace {
 
-// Whether all of `count` period counts and values are finite, without a branch a value: no
-// exponent has all its bits set.
+// Whether all of `count` period counts and values are finite, without a branch a value: an
+// exponent with all its bits set, and only that one, carries into the sign bit when the lowest
+// exponent bit is added to it.
 bool allFinite(const float* periods, const float* values, std::size_t count) {
-    constexpr std::uint32_t kExponent = 0x7f800000u;
-    std::uint32_t any = 0;
+    constexpr std::uint32_t kExponent = 0x7f800000u, kUnit = 0x00800000u;
+    std::uint32_t carries = 0;
     for (std::size_t j = 0; j < count; ++j) {
-        any |= (std::bit_cast<std::uint32_t>(periods[j]) & kExponent) == kExponent;
-        any |= (std::bit_cast<std::uint32_t>(values[j]) & kExponent) == kExponent;
+        carries |= (std::bit_cast<std::uint32_t>(periods[j]) & kExponent) + kUnit;
+        carries |= (std::bit_cast<std::uint32_t>(values[j]) & kExponent) + kUnit;
     }
-    return any == 0;
+    return (carries & 0x80000000u) == 0;
 }
 
 } // namespace

@@ -144,13 +144,21 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
             // to the grid's end, as PeriodGrid::next finds it; the values after it are dropped
             finite = setup.f.plainValues(next, ks.data(), ys.data(), kBlock);
             const float n = setup.grid.n;
-            float before = k;
+            const auto ends = [n](float before, float after) {
+                return after == before || !std::isfinite(after) || !(after <= n);
+            };
+            // The sums only rise or only fall, and once one stalls or is infinite so are all
+            // after it: when the block's first sum and its last are on the grid, all are.
             m = withStart ? 1 : 0;
-            for (; m < kBlock; ++m) {
-                const float after = ks[m];
-                if (after == before || !std::isfinite(after) || !(after <= n))
-                    break;
-                before = after;
+            if (!ends(m > 0 ? ks[0] : k, ks[m]) && !ends(ks[kBlock - 2], ks[kBlock - 1])) {
+                m = kBlock;
+            } else {
+                for (float before = k; m < kBlock; ++m) {
+                    const float after = ks[m];
+                    if (ends(before, after))
+                        break;
+                    before = after;
+                }
             }
             more = m == kBlock;
             x = m > 0 ? ks[m - 1] : k;
