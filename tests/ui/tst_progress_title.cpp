@@ -42,8 +42,10 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
         });
         watch.start();
-        // about 1.7e7 grid values: over a second on one thread
-        runner.drawGraph(params(1e8, 0.00001, 1, 0, 1, 1));
+        // The longest grid there is (the additions stall at 2^25 after 25 165 824 values), with
+        // a payment so large that every value overflows and is evaluated step by step: seconds
+        // on one thread, however fast the machine, so the dialog always shows.
+        runner.drawGraph(params(1e8, 0.00001, 1e38, 0.00002, 1, 1.0000001));
         QVERIFY(width > 0);
         QCOMPARE(shownTitle, title);
         // the whole title in a bold title-bar font, and the title bar's buttons beside it
