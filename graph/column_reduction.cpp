@@ -1,4 +1,5 @@
 #include "graph/column_reduction.h"
+#include "graph/float_order.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,17 +14,6 @@ void markUsed(PixelColumn& c, float x) {
         c.used = true;
         c.x = x;
     }
-}
-
-// Orders floats as their values, so that a range of floats can be searched by halving.
-std::int64_t floatKey(float v) {
-    const auto bits = std::bit_cast<std::int32_t>(v);
-    return bits >= 0 ? bits : -std::int64_t(bits & 0x7fffffff);
-}
-
-float keyFloat(std::int64_t key) {
-    return key >= 0 ? std::bit_cast<float>(std::int32_t(key))
-                    : std::bit_cast<float>(std::int32_t(std::uint32_t(-key) | 0x80000000u));
 }
 
 } // namespace

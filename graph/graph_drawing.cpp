@@ -1,6 +1,7 @@
 #include "graph/graph_drawing.h"
 
 #include "graph/column_reduction.h"
+#include "graph/float_order.h"
 #include "graph/pixel_mapping.h"
 
 #include <algorithm>
@@ -18,17 +19,6 @@ constexpr int kMarkerPen = 8;
 // A point with a place on the surface: a value of minus infinity below a finite vmax has none.
 bool isFinitePoint(PointF p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-// Orders floats as their values, so that a range of floats can be searched by halving.
-std::int64_t floatKey(float v) {
-    const auto bits = std::bit_cast<std::int32_t>(v);
-    return bits >= 0 ? bits : -std::int64_t(bits & 0x7fffffff);
-}
-
-float keyFloat(std::int64_t key) {
-    return key >= 0 ? std::bit_cast<float>(std::int32_t(key))
-                    : std::bit_cast<float>(std::int32_t(std::uint32_t(-key) | 0x80000000u));
 }
 
 // A value in [lo, hi] that lands on `row`, if one exists (rows fall as values rise): the
