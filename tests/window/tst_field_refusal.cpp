@@ -1,4 +1,4 @@
-#include "tests/fakes/calc_controls.h"
+#include "tests/fakes/main_window.h"
 #include "window/result_field.h"
 
 #include <QTest>
@@ -10,30 +10,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// The six inputs wired to the handlers as the real window wires them.
-struct Window : fake::CalcControls {
-    CalcState state;
-    fake::Window frmMain{log};
-    fake::Label Label6{"Label6", log};
-    fake::Frame ParamFrame{"ParamFrame", log};
-    fake::Button CountBtn{"CountBtn", log};
-    fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
-    fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
-    fake::RecordingGraphOutput graph{log};
-    CalculateCommand command{state, fields, boxes, graph, "."};
-    FrmMainLogic logic{
-        state,
-        {frmMain, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear, GraphicPicBx},
-        command};
-
-    Window() {
-        for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
-                             InputField::TempGrow, InputField::PaysQty, InputField::GraphStep})
-            input(f).onChanged = [this, f] { logic.fieldChanged(f); };
-        logic.formLoaded();
-        log.clear();
-    }
-};
+using Window = fake::MainWindow;
 
 std::string note(const std::string& named, const std::string& why) {
     return "Поле очищено: недопустимый символ " + named + ".\n" + why +

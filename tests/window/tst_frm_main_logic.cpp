@@ -1,4 +1,4 @@
-#include "tests/fakes/calc_controls.h"
+#include "tests/fakes/main_window.h"
 
 #include <QTest>
 
@@ -9,31 +9,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// A fresh window for each test: fake controls wired to the handlers as the real window wires
-// them, so that a program-side setText runs the change filter inside the call.
-struct Window : fake::CalcControls {
-    CalcState state;
-    fake::Window frmMain{log};
-    fake::Label Label6{"Label6", log};
-    fake::Frame ParamFrame{"ParamFrame", log};
-    fake::Button CountBtn{"CountBtn", log};
-    fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
-    fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
-    fake::RecordingGraphOutput graph{log};
-    CalculateCommand command{state, fields, boxes, graph, "."};
-    FrmMainLogic logic{
-        state,
-        {frmMain, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear, GraphicPicBx},
-        command};
-
-    Window() {
-        for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
-                             InputField::TempGrow, InputField::PaysQty, InputField::GraphStep})
-            input(f).onChanged = [this, f] { logic.fieldChanged(f); };
-        logic.formLoaded();
-        log.clear();
-    }
-
+struct Window : fake::MainWindow {
     void choose(char mode) {
         if (mode == 'I')
             logic.countIndexChosen();
