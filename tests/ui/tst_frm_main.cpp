@@ -1,3 +1,4 @@
+#include "tests/ui/modal_closer.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
 
@@ -23,41 +24,6 @@ namespace {
 
 const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
                              "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
-
-// What a modal box showed while it was open; the box is closed with its OK button.
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Closes every modal box that opens while it lives, recording what it showed, so that a
-// test never hangs on an unexpected box.
-class ModalCloser {
-public:
-    ModalCloser() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}};
-            for (QAbstractButton* button : box->buttons())
-                seen.buttons << button->text();
-            boxes << seen;
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                ok->click();
-            else
-                box->reject();
-        });
-        m_timer.start();
-    }
-    QList<SeenBox> boxes;
-
-private:
-    QTimer m_timer;
-};
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "tests/ui/modal_closer.h"
 #include "ui/frm_main.h"
 #include "ui/graph_readouts.h"
 #include "ui/qt_drawing_surface.h"
@@ -26,31 +27,6 @@ namespace {
 
 const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
                              "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
-
-struct SeenBox {
-    QString title;
-    QString text;
-};
-
-// Closes every modal box that opens while it lives, recording what it showed.
-class ModalCloser {
-public:
-    ModalCloser() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            boxes << SeenBox{box->windowTitle(), box->text()};
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_timer.start();
-    }
-    QList<SeenBox> boxes;
-
-private:
-    QTimer m_timer;
-};
 
 // The entries of the surface's context menu as it opens: text, enabled, tooltip.
 struct MenuSeen {
