@@ -17,7 +17,7 @@ bool isOption(std::string_view arg, std::string_view name) {
     return arg == name;
 }
 
-// A platform specification is a list of names separated by ';', tried in order, each name
+// A platform list names platforms separated by ';', tried in order, each name
 // perhaps followed by ':' and options ("vnc:size=800x600").
 bool needsDisplayServer(std::string_view platforms) {
     if (platforms.empty())
