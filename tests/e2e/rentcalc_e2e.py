@@ -102,6 +102,21 @@ def xdotool(*args, timeout=10):
     return result.stdout
 
 
+def window_of(proc):
+    """The X window of the process with the program's caption, if it shows one yet."""
+    try:
+        out = xdotool("search", "--onlyvisible", "--pid", str(proc.pid), timeout=5)
+    except E2eError:
+        return None
+    for wid in out.split():
+        try:
+            if xdotool("getwindowname", wid, timeout=5).strip() == CAPTION:
+                return wid
+        except E2eError:
+            continue
+    return None
+
+
 def extents(accessible):
     """Screen rectangle (x, y, width, height) of an accessible object."""
     rect = accessible.get_extents(Atspi.CoordType.SCREEN)
@@ -236,17 +251,7 @@ class Rentcalc:
 
     def _find_window(self):
         self._check_running()
-        try:
-            out = xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), timeout=5)
-        except E2eError:
-            return None
-        for wid in out.split():
-            try:
-                if xdotool("getwindowname", wid, timeout=5).strip() == CAPTION:
-                    return wid
-            except E2eError:
-                continue
-        return None
+        return window_of(self.proc)
 
     def _find_app(self):
         self._check_running()

@@ -11,7 +11,7 @@ import unittest
 
 from rentcalc_e2e import (CAPTION, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, SUMMA, Atspi,
                           E2eError, Rentcalc, _end, send_close_request, states, wait_until,
-                          xdotool)
+                          window_of, xdotool)
 
 # The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
 # after 25 165 824 values. On one processor shared with a busy process it lasts seconds, however
@@ -48,17 +48,7 @@ def _window_of(proc):
     """The X window with the program's caption, if it shows one yet."""
     if proc.poll() is not None:
         raise E2eError(f"the program ended with status {proc.returncode}")
-    try:
-        out = xdotool("search", "--onlyvisible", "--pid", str(proc.pid), timeout=5)
-    except E2eError:
-        return None
-    for wid in out.split():
-        try:
-            if xdotool("getwindowname", wid, timeout=5).strip() == CAPTION:
-                return wid
-        except E2eError:
-            continue
-    return None
+    return window_of(proc)
 
 
 class SilentBusTest(unittest.TestCase):
