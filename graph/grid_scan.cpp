@@ -197,8 +197,9 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     out.last = {k, lastY};
 }
 
-// Hands out the grid's stretches in order, each one's start found by the same additions the
-// scan makes. The threads take turns at it, so these serial additions overlap the evaluations.
+// Hands out the grid's stretches in order, each one's start the value the scan's additions
+// reach there. PeriodGrid::advance finds it without making them all, so the threads hardly
+// wait for one another here.
 class StretchPlanner {
 public:
     explicit StretchPlanner(const PeriodGrid& grid) : m_grid(grid), m_done(grid.isEmpty()) {}
@@ -208,24 +209,13 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_done)
             return false;
-        job = {m_k, 0};
-        // PeriodGrid::next, kept in registers: these additions hold the lock
-        const float n = m_grid.n, s = m_grid.s;
-        float k = m_k;
-        std::uint64_t count = 1;
-        bool more = true;
-        for (; count <= kStretch; ++count) {
-            const float after = k + s;
-            if (after == k || !std::isfinite(after) || !(after <= n)) {
-                more = false;
-                break;
-            }
-            k = after;
-        }
-        if (more)
-            --count; // k is the first value of the next stretch
-        job.count = count;
-        m_planned += count;
+        // kStretch values from m_k, the next stretch's start after them; or, where the grid
+        // ends first, m_k and the values up to its last one
+        std::uint64_t taken = 0;
+        const float k = m_grid.advance(m_k, kStretch, taken);
+        const bool more = taken == kStretch;
+        job = {m_k, more ? kStretch : taken + 1};
+        m_planned += job.count;
         m_k = k;
         m_done = !more;
         out = &m_stretches.emplace_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 // The grid of period counts: 0, then k + s rounded to single precision, while k <= n. It is
@@ -19,4 +20,9 @@ struct PeriodGrid {
             return std::nullopt;
         return after;
     }
+    // The value `steps` calls of next() after k, bit for bit, and in `taken` how many of them
+    // gave a value: fewer than `steps` when the grid ends first, and the result is then its
+    // last value. Where the sums are known exactly in advance it jumps over them, so a long
+    // stretch costs about as much as a short one.
+    float advance(float k, std::uint64_t steps, std::uint64_t& taken) const;
 };
