@@ -194,12 +194,15 @@ bool CountIndexCurve::settle(const float* periods, float* values, std::size_t co
 
 bool CountIndexCurve::values(const float* periods, float* values,
                              std::size_t count) const noexcept {
-    const float* next = periods;
+    struct Given {
+        const float* next;
+        float operator()() { return *next++; }
+    } given{periods};
     float taken[256];
     bool overflow = false;
     for (std::size_t from = 0; from < count; from += 256) {
         const std::size_t m = std::min<std::size_t>(256, count - from);
-        const bool finite = plainValues([&next] { return *next++; }, taken, values + from, m);
+        const bool finite = plainValues(given, taken, values + from, m);
         overflow |= settle(taken, values + from, m, finite);
     }
     return overflow;

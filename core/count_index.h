@@ -43,14 +43,21 @@ public:
     // The same in two steps, for a caller that makes the period counts as they are evaluated.
     // First `count` period counts, each the next that next() returns, go to `periods` and
     // their values computed plainly to `values`; false when an intermediate the values do not
-    // show was infinite or not-a-number. The caller's work in next() runs alongside the powers.
+    // show was infinite or not-a-number. The caller's work in next() runs alongside the powers;
+    // it is done on a copy of `next`, held in registers, which is handed back at the end.
     template <class Next>
-    bool plainValues(Next&& next, float* periods, float* values, std::size_t count) const noexcept;
+    bool plainValues(Next& next, float* periods, float* values, std::size_t count) const noexcept;
     // Then, for the first `count` of them (all or fewer) and what plainValues returned: each
     // value that is not as at() gives it is evaluated step by step. True when any of them met
     // an overflow-class fault.
     bool settle(const float* periods, float* values, std::size_t count,
                 bool intermediatesFinite) const noexcept;
+    // Whether values that plainValues computed and returned `intermediatesFinite` for are
+    // at()'s values, once the caller knows them and their period counts to be finite: then
+    // settle() would leave them as they are and find no fault.
+    bool standsAsComputed(bool intermediatesFinite) const noexcept {
+        return m_plain && intermediatesFinite;
+    }
 
 private:
     // The formula's value at period count n computed plainly, the same double operations in
@@ -77,31 +84,33 @@ private:
 };
 
 template <class Next>
-bool CountIndexCurve::plainValues(Next&& next, float* periods, float* values,
+bool CountIndexCurve::plainValues(Next& next, float* periods, float* values,
                                   std::size_t count) const noexcept {
+    Next local = next; // no store through `periods` or `values` can reach it
+    bool finite = true;
     if (!m_plain) {
         for (std::size_t j = 0; j < count; ++j)
-            periods[j] = next();
-        return false;
-    }
-    double N;
-    if (m_D == 0) {
+            periods[j] = local();
+        finite = false;
+    } else if (m_D == 0) {
         // the value does not show the numerator: it is checked here
-        bool finite = true;
+        double N;
         for (std::size_t j = 0; j < count; ++j) {
-            const float n = next();
+            const float n = local();
             periods[j] = n;
             values[j] = plainValue<true>(n, N);
             finite &= std::isfinite(N);
         }
-        return finite;
+    } else {
+        double N;
+        for (std::size_t j = 0; j < count; ++j) {
+            const float n = local();
+            periods[j] = n;
+            values[j] = plainValue<false>(n, N);
+        }
     }
-    for (std::size_t j = 0; j < count; ++j) {
-        const float n = next();
-        periods[j] = n;
-        values[j] = plainValue<false>(n, N);
-    }
-    return true;
+    next = local;
+    return finite;
 }
 
 // Receives the overflow message; the caller decides how it is shown.

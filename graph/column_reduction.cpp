@@ -196,7 +196,38 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
     return i - 1;
 }
 
+// takeRun for all values of the block after the first at once, when they all qualify: the
+// block lies in the open column (the grid is monotonic, so its ends tell), every value is
+// finite and every step is within the dot rule's gap. The ranges grow to the extremes the
+// block summary found, taken from the values themselves so that their bits are takeRun's.
+bool ColumnAccumulator::takeBlockRun(const float* ks, const float* ys, const ValueBlock& block,
+                                     float lastDot) {
+    const std::size_t last = block.count - 1;
+    const double base = m_dotRule.base;
+    const float from = m_columnFrom, end = m_columnEnd;
+    if (!(block.finite && last > 0 && ks[last] >= from && ks[last] < end &&
+          std::fabs(double(ys[0]) - double(lastDot)) <= base && block.stepsWithin(base)))
+        return false;
+    // the run's dots are its values but the last, which its segments reach too
+    const float lo = ys[block.lowAt], hi = ys[block.highAt], y = ys[last];
+    Span& dots = m_open.dots;
+    dots.lo = std::min(dots.lo, lo);
+    dots.hi = std::max(dots.hi, hi);
+    Span& line = m_open.line;
+    line.lo = std::min({line.lo, lo, y});
+    line.hi = std::max({line.hi, hi, y});
+    if (line.hi > m_out.topSeen)
+        m_out.topSeen = line.hi;
+    m_prev = {ks[last], y};
+    return true;
+}
+
 void ColumnAccumulator::takeAll(const float* ks, const float* ys, std::size_t count) {
+    takeAll(ks, ys, summarizeBlock(ys, count));
+}
+
+void ColumnAccumulator::takeAll(const float* ks, const float* ys, const ValueBlock& block) {
+    const std::size_t count = block.count;
     double& top = m_out.topSeen;
     for (std::size_t i = 0; i < count; ++i) {
         const float k = ks[i], y = ys[i];
@@ -228,6 +259,8 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, std::size_t co
                 m_open.extendLine(lo, hi, m_lineRule);
             }
             m_prev = {k, y};
+            if (i == 0 && takeBlockRun(ks, ys, block, py))
+                return;
             i = takeRun(ks, ys, i + 1, count, py);
             continue;
         }

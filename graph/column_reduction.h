@@ -3,6 +3,7 @@
 #include "graph/drawing_surface.h"
 #include "graph/pixel_mapping.h"
 #include "graph/span_set.h"
+#include "graph/value_block.h"
 
 #include <cmath>
 #include <vector>
@@ -84,8 +85,10 @@ public:
     // `lowerBound`: what is known of the top value before the stretch (f(n)).
     ColumnAccumulator(const PixelColumns& columns, double lowerBound);
     void take(float k, float y) { takeAll(&k, &y, 1); }
-    // take() for each of `count` values in order.
+    // take() for each of `count` consecutive grid values in order.
     void takeAll(const float* k, const float* y, std::size_t count);
+    // The same with what summarizeBlock(y, block.count) found of the values.
+    void takeAll(const float* k, const float* y, const ValueBlock& block);
     // Hands over the stretch; the accumulator is spent.
     ReducedStretch finish();
 
@@ -111,6 +114,7 @@ private:
     void updateRules();
     std::size_t takeRun(const float* ks, const float* ys, std::size_t first, std::size_t count,
                         float lastDot);
+    bool takeBlockRun(const float* ks, const float* ys, const ValueBlock& block, float lastDot);
     void flush();
 
     const PixelColumns& m_columns;

@@ -2,6 +2,7 @@
 
 #include "core/count_index.h"
 #include "graph/period_grid.h"
+#include "graph/value_block.h"
 
 #include <algorithm>
 #include <array>
@@ -81,6 +82,29 @@ struct Extremes {
             }
         }
     }
+    // seeAll() for a block of finite values from what summarizeBlock found: a value below the
+    // minimum is never above the maximum, so the block moves each by its own extreme, where
+    // first found.
+    void seeAll(const float* ks, const float* ys, const ValueBlock& block) {
+        const std::size_t count = block.count;
+        if (count < 2 || !(anyMin && anyMax)) {
+            seeAll(ks, ys, count);
+            return;
+        }
+        std::size_t low = block.lowAt, high = block.highAt;
+        if (ys[count - 1] < ys[low])
+            low = count - 1;
+        if (ys[count - 1] > ys[high])
+            high = count - 1;
+        if (ys[low] < minValue) {
+            minValue = ys[low];
+            minK = ks[low];
+        }
+        if (ys[high] > maxValue) {
+            maxValue = ys[high];
+            maxK = ks[high];
+        }
+    }
 };
 
 // What the scan of one stretch of the grid found.
@@ -112,6 +136,20 @@ struct ScanSetup {
     const std::atomic<bool>& stop;
 };
 
+// The grid's serial sums from x on: x itself first when `first`, else x + s, and so on.
+struct GridSums {
+    float x;
+    float s;
+    bool first;
+
+    float operator()() {
+        if (!first)
+            x = x + s;
+        first = false;
+        return x;
+    }
+};
+
 // Evaluates one stretch of the grid. The values are evaluated a block at a time and then
 // taken in grid order, so that the evaluations run back to back, free of the bookkeeping that
 // follows each; a block is a whole fraction of the values between two stop checks.
@@ -131,13 +169,7 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
         // The grid's values come from the serial sums as the block is evaluated, so that the
         // additions overlap the powers: k, k + s, ... with k itself first in the stretch.
         const bool withStart = j == 0;
-        float x = k;
-        auto next = [&x, s, first = withStart]() mutable {
-            if (!first)
-                x = x + s;
-            first = false;
-            return x;
-        };
+        GridSums next{k, s, withStart};
         std::size_t m = 0;
         bool finite = true;
         if (job.count == 0) {
@@ -161,23 +193,32 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
                 }
             }
             more = m == kBlock;
-            x = m > 0 ? ks[m - 1] : k;
+            next.x = m > 0 ? ks[m - 1] : k;
         } else {
             m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
             more = j + m < job.count;
             finite = setup.f.plainValues(next, ks.data(), ys.data(), m);
         }
-        out.overflow |= setup.f.settle(ks.data(), ys.data(), m, finite);
-        k = x;
+        k = next.x;
         if (m == 0)
             break;
+        // The grid's values are finite, so finite values computed plainly stand as they are;
+        // any other block is evaluated again step by step and looked at anew.
+        ValueBlock block = summarizeBlock(ys.data(), m);
+        if (!(block.finite && setup.f.standsAsComputed(finite))) {
+            out.overflow |= setup.f.settle(ks.data(), ys.data(), m, finite);
+            block = summarizeBlock(ys.data(), m);
+        }
         Extremes extremes = out.extremes; // in registers while the block is seen
-        extremes.seeAll(ks.data(), ys.data(), m);
+        if (block.finite)
+            extremes.seeAll(ks.data(), ys.data(), block);
+        else
+            extremes.seeAll(ks.data(), ys.data(), m);
         out.extremes = extremes;
         if (setup.keepValues)
             out.values.insert(out.values.end(), ys.begin(), ys.begin() + std::ptrdiff_t(m));
         if (curve)
-            curve->takeAll(ks.data(), ys.data(), m);
+            curve->takeAll(ks.data(), ys.data(), block);
         if (j == 0)
             out.first = {ks[0], ys[0]};
         lastY = ys[m - 1];
