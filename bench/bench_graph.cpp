@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -187,6 +189,51 @@ void BM_DrawGraph(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 
+// DrawGraph against the two-power floor on as many threads, timed in pairs back to back, so
+// that the machine's drift between runs falls on both alike: `ratio` is the median of the
+// pairs' ratios, `floor_ms` and `draw_ms` the medians of their times.
+void BM_DrawGraphOverFloor(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    const Params in = paramsFor(state.range(0));
+    const int threads = int(state.range(1));
+    std::vector<Stretch> parts;
+    for (int t = 0; t < threads; ++t)
+        parts.push_back(stretchFor(in, t, threads));
+    const auto floorOnThreads = [&] {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back([&in, &parts, t] { floor2(in, parts[std::size_t(t)]); });
+        floor2(in, parts[0]);
+        for (auto& t : pool)
+            t.join();
+    };
+    NoReporter boxes;
+    GraphResult r;
+    std::vector<double> floors, draws, ratios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        floorOnThreads();
+        const auto t1 = Clock::now();
+        r = DrawGraph(st, surface(), boxes, nullptr, unsigned(threads));
+        const auto t2 = Clock::now();
+        const double f = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double d = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        floors.push_back(f);
+        draws.push_back(d);
+        ratios.push_back(d / f);
+        state.SetIterationTime((f + d) / 1000.0);
+    }
+    benchmark::DoNotOptimize(r);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["floor_ms"] = median(floors);
+    state.counters["draw_ms"] = median(draws);
+}
+
 struct NoField : toolkit::TextField {
     std::string text() const override { return shown; }
     void setText(std::string_view utf8) override { shown = utf8; }
@@ -248,6 +295,16 @@ BENCHMARK(BM_floor2Threads)
 BENCHMARK(BM_DrawGraph)
     ->ArgsProduct({{1000, 100000, 1000000, -1, -2}, {1, 2}})
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverFloor)
+    ->ArgsProduct({{1000, 1000000}, {1, 2}})
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverFloor)
+    ->ArgsProduct({{-1, -2}, {1, 2}})
+    ->UseManualTime()
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphRunner)->Arg(1000)->Arg(-2)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-// Grid values per stretch of work; a stretch's start is found by the same additions in advance.
+// Grid values per stretch of work; a stretch's start is found in advance (PeriodGrid::advance).
 constexpr std::uint64_t kStretch = 65536;
 constexpr std::uint64_t kStopCheck = 4096;
 constexpr std::size_t kBlock = 256;
