@@ -43,7 +43,7 @@ ValueBlock summarizeBlock(const float* ys, std::size_t count) {
         for (j = 4; j + 4 <= lead; j += 4) {
             const Floats y = load(ys + j);
             at += 4;
-            const Ints below = y < lo, above = y > hi;
+            const Ints below = y<lo, above = y> hi;
             lo = below ? y : lo;
             loAt = below ? at : loAt;
             hi = above ? y : hi;
