@@ -148,22 +148,30 @@ void BM_floor2(benchmark::State& state) {
     state.counters["values"] = double(whole.count);
 }
 
-// The two-power floor on several threads, each taking an equal share of the grid, its start
-// found before the clock runs.
-void BM_floor2Threads(benchmark::State& state) {
-    const Params in = paramsFor(state.range(0));
-    const int threads = int(state.range(1));
+// The grid in equal shares, one a thread, each one's start found before the clock runs.
+std::vector<Stretch> sharesFor(const Params& in, int threads) {
     std::vector<Stretch> parts;
     for (int t = 0; t < threads; ++t)
         parts.push_back(stretchFor(in, t, threads));
-    for (auto _ : state) {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back([&in, &parts, t] { floor2(in, parts[std::size_t(t)]); });
-        floor2(in, parts[0]);
-        for (auto& t : pool)
-            t.join();
-    }
+    return parts;
+}
+
+// The two-power floor with each share on a thread of its own.
+void floor2OnThreads(const Params& in, const std::vector<Stretch>& parts) {
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < parts.size(); ++t)
+        pool.emplace_back([&in, &parts, t] { floor2(in, parts[t]); });
+    floor2(in, parts[0]);
+    for (auto& t : pool)
+        t.join();
+}
+
+// The two-power floor on several threads, each taking an equal share of the grid.
+void BM_floor2Threads(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const std::vector<Stretch> parts = sharesFor(in, int(state.range(1)));
+    for (auto _ : state)
+        floor2OnThreads(in, parts);
     state.counters["values"] = double(gridSize(in));
 }
 
@@ -196,24 +204,14 @@ void BM_DrawGraphOverFloor(benchmark::State& state) {
     const CalcState st = stateFor(state.range(0));
     const Params in = paramsFor(state.range(0));
     const int threads = int(state.range(1));
-    std::vector<Stretch> parts;
-    for (int t = 0; t < threads; ++t)
-        parts.push_back(stretchFor(in, t, threads));
-    const auto floorOnThreads = [&] {
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back([&in, &parts, t] { floor2(in, parts[std::size_t(t)]); });
-        floor2(in, parts[0]);
-        for (auto& t : pool)
-            t.join();
-    };
+    const std::vector<Stretch> parts = sharesFor(in, threads);
     NoReporter boxes;
     GraphResult r;
     std::vector<double> floors, draws, ratios;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
         const auto t0 = Clock::now();
-        floorOnThreads();
+        floor2OnThreads(in, parts);
         const auto t1 = Clock::now();
         r = DrawGraph(st, surface(), boxes, nullptr, unsigned(threads));
         const auto t2 = Clock::now();

@@ -184,16 +184,22 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
     }
     if (i == first)
         return first - 1;
+    growRun(lo, hi, {ks[i - 1], prevY});
+    return i - 1;
+}
+
+// The open column's ranges after a run whose dots lie in [lo, hi] and whose segments reach
+// those and its last value too, which is the previous value from now on.
+void ColumnAccumulator::growRun(float lo, float hi, PointF last) {
     Span& dots = m_open.dots;
     dots.lo = std::min(dots.lo, lo);
     dots.hi = std::max(dots.hi, hi);
     Span& line = m_open.line;
-    line.lo = std::min({line.lo, lo, prevY});
-    line.hi = std::max({line.hi, hi, prevY});
+    line.lo = std::min({line.lo, lo, last.y});
+    line.hi = std::max({line.hi, hi, last.y});
     if (line.hi > m_out.topSeen)
         m_out.topSeen = line.hi;
-    m_prev = {ks[i - 1], prevY};
-    return i - 1;
+    m_prev = last;
 }
 
 // takeRun for all values of the block after the first at once, when they all qualify: the
@@ -208,17 +214,8 @@ bool ColumnAccumulator::takeBlockRun(const float* ks, const float* ys, const Val
     if (!(block.finite && last > 0 && ks[last] >= from && ks[last] < end &&
           std::fabs(double(ys[0]) - double(lastDot)) <= base && block.stepsWithin(base)))
         return false;
-    // the run's dots are its values but the last, which its segments reach too
-    const float lo = ys[block.lowAt], hi = ys[block.highAt], y = ys[last];
-    Span& dots = m_open.dots;
-    dots.lo = std::min(dots.lo, lo);
-    dots.hi = std::max(dots.hi, hi);
-    Span& line = m_open.line;
-    line.lo = std::min({line.lo, lo, y});
-    line.hi = std::max({line.hi, hi, y});
-    if (line.hi > m_out.topSeen)
-        m_out.topSeen = line.hi;
-    m_prev = {ks[last], y};
+    // the run's dots are its values but the last
+    growRun(ys[block.lowAt], ys[block.highAt], {ks[last], ys[last]});
     return true;
 }
 

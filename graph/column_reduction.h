@@ -115,6 +115,7 @@ private:
     std::size_t takeRun(const float* ks, const float* ys, std::size_t first, std::size_t count,
                         float lastDot);
     bool takeBlockRun(const float* ks, const float* ys, const ValueBlock& block, float lastDot);
+    void growRun(float lo, float hi, PointF last);
     void flush();
 
     const PixelColumns& m_columns;
