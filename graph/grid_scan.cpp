@@ -18,11 +18,14 @@
 
 namespace {
 
-// Grid values per stretch of work; a stretch's start is found in advance (PeriodGrid::advance).
-constexpr std::uint64_t kStretch = 65536;
+// Grid values per stretch of work on several threads, a whole number of stop checks; a
+// stretch's start is found in advance (PeriodGrid::advance).
+constexpr std::uint64_t kFewestInStretch = 16384;
+constexpr std::uint64_t kMostInStretch = 65536;
 constexpr std::uint64_t kStopCheck = 4096;
 constexpr std::size_t kBlock = 256;
-static_assert(kStopCheck % kBlock == 0 && kStretch % kBlock == 0);
+static_assert(kStopCheck % kBlock == 0 && kFewestInStretch % kStopCheck == 0 &&
+              kMostInStretch % kStopCheck == 0);
 
 CountResult evaluate(const CalcState& p, float k) {
     return countIndex(k, p.mPercentRate, p.mYearRent, p.mTempGrow, p.mPaysQty);
@@ -243,19 +246,20 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
 // wait for one another here.
 class StretchPlanner {
 public:
-    explicit StretchPlanner(const PeriodGrid& grid) : m_grid(grid), m_done(grid.isEmpty()) {}
+    StretchPlanner(const PeriodGrid& grid, std::uint64_t stretch)
+        : m_grid(grid), m_stretch(stretch), m_done(grid.isEmpty()) {}
 
     // The next stretch and the place for its results; false when the grid is done.
     bool take(StretchJob& job, Stretch*& out) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_done)
             return false;
-        // kStretch values from m_k, the next stretch's start after them; or, where the grid
+        // m_stretch values from m_k, the next stretch's start after them; or, where the grid
         // ends first, m_k and the values up to its last one
         std::uint64_t taken = 0;
-        const float k = m_grid.advance(m_k, kStretch, taken);
-        const bool more = taken == kStretch;
-        job = {m_k, more ? kStretch : taken + 1};
+        const float k = m_grid.advance(m_k, m_stretch, taken);
+        const bool more = taken == m_stretch;
+        job = {m_k, more ? m_stretch : taken + 1};
         m_planned += job.count;
         m_k = k;
         m_done = !more;
@@ -272,6 +276,7 @@ public:
 
 private:
     const PeriodGrid m_grid;
+    const std::uint64_t m_stretch;
     mutable std::mutex m_mutex;
     float m_k = 0.0f;
     std::uint64_t m_planned = 0;
@@ -293,7 +298,7 @@ std::uint64_t estimateGrid(const PeriodGrid& grid) {
 bool scanStretches(const ScanSetup& setup, unsigned threads, StretchPlanner& planner,
                    std::atomic<bool>& stop) {
     std::deque<Stretch>& stretches = planner.stretches();
-    if (threads == 1 || setup.estimate <= kStretch) {
+    if (threads == 1) {
         // one thread: scan straight to the grid's end, with no stretches to find first
         if (!setup.grid.isEmpty())
             scanStretch(setup, StretchJob{0.0f, 0}, stretches.emplace_back());
@@ -338,11 +343,22 @@ unsigned usableProcessors() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Threads for a grid of about `estimate` values: never more than its stretches.
-unsigned threadsFor(unsigned requested, std::uint64_t estimate) {
-    const std::uint64_t stretches = (estimate + kStretch - 1) / kStretch;
+// How a grid of about `estimate` values is shared out.
+struct Split {
+    unsigned threads;
+    std::uint64_t stretch; // grid values per stretch
+};
+
+// Stretches short enough for every thread to take several, so that the threads finish
+// together, and long enough to be worth a thread; never more threads than stretches.
+Split splitFor(unsigned requested, std::uint64_t estimate) {
     const unsigned wanted = requested ? requested : usableProcessors();
-    return unsigned(std::max<std::uint64_t>(1, std::min<std::uint64_t>(wanted, stretches)));
+    const std::uint64_t share = estimate / (8 * std::uint64_t(wanted));
+    const std::uint64_t stretch = std::clamp((share + kStopCheck - 1) / kStopCheck * kStopCheck,
+                                             kFewestInStretch, kMostInStretch);
+    const std::uint64_t stretches = (estimate + stretch - 1) / stretch;
+    return {unsigned(std::max<std::uint64_t>(1, std::min<std::uint64_t>(wanted, stretches))),
+            stretch};
 }
 
 // The extremes of the whole grid from its stretches', in grid order, starting from f(n).
@@ -417,8 +433,9 @@ ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphPr
                           progress,
                           estimateGrid(grid),
                           stop};
-    StretchPlanner planner(grid);
-    if (!scanStretches(setup, threadsFor(threads, setup.estimate), planner, stop)) {
+    const Split split = splitFor(threads, setup.estimate);
+    StretchPlanner planner(grid, split.stretch);
+    if (!scanStretches(setup, split.threads, planner, stop)) {
         g.stopped = true;
         return g;
     }
