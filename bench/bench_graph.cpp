@@ -295,7 +295,7 @@ BENCHMARK(BM_DrawGraph)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGraphOverFloor)
-    ->ArgsProduct({{1000, 1000000}, {1, 2}})
+    ->ArgsProduct({{1000, 100000, 1000000}, {1, 2}})
     ->UseManualTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
