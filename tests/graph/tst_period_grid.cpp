@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::uint64_t kStretch = 65536; // the scan's stretches of work
+constexpr std::uint64_t kStretch = 65536; // the scan's longest stretches of work
 
 quint32 bitsOf(float x) {
     quint32 bits = 0;
