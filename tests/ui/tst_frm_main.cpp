@@ -1,4 +1,5 @@
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
 
@@ -20,23 +21,13 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
-                             "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
-
-} // namespace
-
 class TestFrmMain : public QObject {
     Q_OBJECT
 
     std::unique_ptr<frmMain> m_window;
 
     template <typename T> T* find(const QString& name) const {
-        T* child = m_window->findChild<T*>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
+        return windowChild<T>(*m_window, name);
     }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     QAction* action(const QString& name) const { return find<QAction>(name); }

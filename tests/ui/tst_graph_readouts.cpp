@@ -1,4 +1,5 @@
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/graph_readouts.h"
 #include "ui/qt_drawing_surface.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
-                             "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
-
 // The entries of the surface's context menu as it opens: text, enabled, tooltip.
 struct MenuSeen {
     QStringList texts;
@@ -45,10 +43,7 @@ class TestGraphReadouts : public QObject {
     std::unique_ptr<frmMain> m_window;
 
     template <typename T> T* find(const QString& name) const {
-        T* child = m_window->findChild<T*>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
+        return windowChild<T>(*m_window, name);
     }
     QtDrawingSurface* surface() const { return find<QtDrawingSurface>("GraphicPicBx"); }
     GraphReadouts* readouts() const { return m_window->findChild<GraphReadouts*>(); }

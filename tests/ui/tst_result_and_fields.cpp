@@ -1,4 +1,5 @@
 #include "tests/ui/contrast.h"
+#include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
 
@@ -19,9 +20,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList kInputs = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
-                             "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
 
 // A dark desktop theme, as a platform theme would hand it to the program.
 QPalette darkDesktopPalette() {
@@ -79,10 +77,7 @@ class TestResultAndFields : public QObject {
     std::unique_ptr<frmMain> m_window;
 
     template <typename T> T* find(const QString& name) const {
-        T* child = m_window->findChild<T*>(name);
-        if (!child)
-            qFatal("no child %s", qPrintable(name));
-        return child;
+        return windowChild<T>(*m_window, name);
     }
     QLineEdit* edit(const QString& name) const { return find<QLineEdit>(name); }
     void openWindow() {
