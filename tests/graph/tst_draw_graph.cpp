@@ -48,6 +48,12 @@ float largestOnStepOneGrid(const CalcState& st) {
 
 const std::string kOverflowBox = "MsgBox(\"Ошибка при вычислении!\", \"Переполнение\", no icon)";
 
+// Asks the scan to stop at its first check.
+struct StopAtOnce : GraphProgress {
+    bool stopRequested() override { return true; }
+    void advanced(std::uint64_t, std::uint64_t) override {}
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(CalcState)
@@ -262,10 +268,7 @@ private slots:
     }
 
     void stoppedGraphLeavesTheSurfaceClearedAndNoValue() {
-        struct StopAtOnce : GraphProgress {
-            bool stopRequested() override { return true; }
-            void advanced(std::uint64_t, std::uint64_t) override {}
-        } stop;
+        StopAtOnce stop;
         fake::RecordingSurfaceLog surface(DeviceGeometry{433, 393, 1.0});
         CountingReporter boxes;
         const GraphResult r = DrawGraph(params(1e8, 10, 1000, 5, 1, 1), surface, boxes, &stop, 2);
@@ -370,10 +373,7 @@ private slots:
     }
 
     void stoppedGraphStillTellsItsParameters() {
-        struct StopAtOnce : GraphProgress {
-            bool stopRequested() override { return true; }
-            void advanced(std::uint64_t, std::uint64_t) override {}
-        } stop;
+        StopAtOnce stop;
         fake::RecordingSurfaceLog surface(DeviceGeometry{433, 393, 1.0});
         CountingReporter boxes;
         const CalcState st = params(1e8, 10, 1000, 5, 1, 1);
