@@ -85,12 +85,12 @@ struct Extremes {
             }
         }
     }
-    // seeAll() for a block of finite values from what summarizeBlock found: a value below the
-    // minimum is never above the maximum, so the block moves each by its own extreme, where
-    // first found.
+    // seeAll() for a block from what summarizeBlock found. When all its values are finite, a
+    // value below the minimum is never above the maximum, so the block moves each by its own
+    // extreme, where first found; any other block is seen value by value.
     void seeAll(const float* ks, const float* ys, const ValueBlock& block) {
         const std::size_t count = block.count;
-        if (count < 2 || !(anyMin && anyMax)) {
+        if (!block.finite || count < 2 || !(anyMin && anyMax)) {
             seeAll(ks, ys, count);
             return;
         }
@@ -213,10 +213,7 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
             block = summarizeBlock(ys.data(), m);
         }
         Extremes extremes = out.extremes; // in registers while the block is seen
-        if (block.finite)
-            extremes.seeAll(ks.data(), ys.data(), block);
-        else
-            extremes.seeAll(ks.data(), ys.data(), m);
+        extremes.seeAll(ks.data(), ys.data(), block);
         out.extremes = extremes;
         if (setup.keepValues)
             out.values.insert(out.values.end(), ys.begin(), ys.begin() + std::ptrdiff_t(m));
