@@ -4,8 +4,8 @@
 # its own. Needs root and the Debian package mirror.
 #   fresh_debian.sh SOURCE_DIR [SCENARIO...]
 # Scenarios (all by default):
-#   window  ./scripts/run from nothing to the program's window, timed (only Xvfb and xdotool are
-#           installed beforehand, to show and find the window)
+#   window  ./scripts/run from nothing to the program's window, timed (only Xvfb, by the README's
+#           own lines, and xdotool are installed beforehand, to show and find the window)
 #   root    as root: ./scripts/test, ./scripts/run up to the window, then the README's
 #           "Installing" section as written, each removal leaving the system as it was
 #   sudo    the same as an ordinary user who may use sudo
@@ -100,6 +100,12 @@ readme_block() {
     copy { print }' "$src/README.md"
 }
 
+# the README's install of Xvfb, for starting the program without a display: the line of its
+# first sections that installs xvfb
+readme_xvfb_install() {
+  awk '/^## Installing/ { exit } /apt-get install/ && /xvfb/ { print }' "$src/README.md"
+}
+
 # what a system holds, less what changes by itself or with every apt-get run (with appstream
 # installed, apt-get update also fetches the software catalogue into /var/lib/swcatalog) or
 # every start of the program (without a session bus, libdbus starts one for the display and
@@ -161,10 +167,11 @@ newcomer() {
 first_window() {
   local name=window
   fresh "$name"
-  step "$name: Xvfb and xdotool, then the package lists removed again"
-  inside "$name" /bin/sh -c "apt-get update -q >/dev/null && \
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-      xvfb xauth xdotool >/dev/null && apt-get clean && rm -rf /var/lib/apt/lists/*"
+  check "$name: README, the Xvfb install" as "$name" root \
+    "SUDO=; export DEBIAN_FRONTEND=noninteractive; $(readme_xvfb_install)"
+  step "$name: xdotool, then the package lists removed again"
+  inside "$name" /bin/sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+      --no-install-recommends xdotool >/dev/null && apt-get clean && rm -rf /var/lib/apt/lists/*"
   mkdir "$work/$name/root/rentcalc"
   tar -C "$work/$name/root/rentcalc" -xf "$work/src.tar"
   check "$name: ./scripts/run from nothing to its window" as "$name" root "$(window_check ./scripts/run)"
