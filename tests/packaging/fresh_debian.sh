@@ -167,13 +167,13 @@ newcomer() {
 first_window() {
   local name=window
   fresh "$name"
+  mkdir "$work/$name/root/rentcalc"
+  tar -C "$work/$name/root/rentcalc" -xf "$work/src.tar"
   check "$name: README, the Xvfb install" as "$name" root \
     "SUDO=; export DEBIAN_FRONTEND=noninteractive; $(readme_xvfb_install)"
   step "$name: xdotool, then the package lists removed again"
   inside "$name" /bin/sh -c "DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
       --no-install-recommends xdotool >/dev/null && apt-get clean && rm -rf /var/lib/apt/lists/*"
-  mkdir "$work/$name/root/rentcalc"
-  tar -C "$work/$name/root/rentcalc" -xf "$work/src.tar"
   check "$name: ./scripts/run from nothing to its window" as "$name" root "$(window_check ./scripts/run)"
   rm -rf "${work:?}/$name"
 }
