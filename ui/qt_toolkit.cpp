@@ -1,6 +1,6 @@
 #include "ui/qt_toolkit.h"
 
-#include "ui/twips.h"
+#include "window/twips.h"
 
 #include <QAction>
 #include <QGroupBox>
