@@ -1,7 +1,7 @@
 #include "ui/frm_main.h"
 
 #include "ui/frm_main_widgets.h"
-#include "ui/graph_readouts.h"
+#include "ui/graph_exports.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"

@@ -1,7 +1,7 @@
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
-#include "ui/graph_readouts.h"
+#include "ui/graph_exports.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/russian_translation.h"
 

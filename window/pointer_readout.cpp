@@ -1,4 +1,4 @@
-#include "window/graph_readout.h"
+#include "window/pointer_readout.h"
 
 #include "core/count_index.h"
 #include "core/number_to_text.h"

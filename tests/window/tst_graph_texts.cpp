@@ -3,7 +3,7 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "window/graph_readout.h"
+#include "window/pointer_readout.h"
 
 #include <QTest>
 
@@ -209,4 +209,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestGraphReadout)
-#include "tst_graph_readout.moc"
+#include "tst_graph_texts.moc"

@@ -1,7 +1,7 @@
-#include "ui/graph_readouts.h"
+#include "ui/graph_exports.h"
 
 #include "ui/qt_drawing_surface.h"
-#include "window/graph_readout.h"
+#include "window/pointer_readout.h"
 
 #include <QAction>
 #include <QApplication>
