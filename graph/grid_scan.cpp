@@ -82,45 +82,41 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
         // additions overlap the powers: k, k + s, ... with k itself first in the stretch.
         const bool withStart = j == 0;
         GridSums next{k, s, withStart};
-        std::size_t m = 0;
-        bool finite = true;
+        ValueBlock block;
         if (job.count == 0) {
             // to the grid's end, as PeriodGrid::next finds it; the values after it are dropped
-            finite = setup.f.plainValues(next, ks.data(), ys.data(), kBlock);
             const float n = setup.grid.n;
             const auto ends = [n](float before, float after) {
                 return after == before || !std::isfinite(after) || !(after <= n);
             };
             // The sums only rise or only fall, and once one stalls or is infinite so are all
             // after it: when the block's first sum and its last are on the grid, all are.
-            m = withStart ? 1 : 0;
-            if (!ends(m > 0 ? ks[0] : k, ks[m]) && !ends(ks[kBlock - 2], ks[kBlock - 1])) {
-                m = kBlock;
-            } else {
+            const auto onGrid = [&] {
+                std::size_t m = withStart ? 1 : 0;
+                if (!ends(m > 0 ? ks[0] : k, ks[m]) && !ends(ks[kBlock - 2], ks[kBlock - 1]))
+                    return kBlock;
                 for (float before = k; m < kBlock; ++m) {
                     const float after = ks[m];
                     if (ends(before, after))
                         break;
                     before = after;
                 }
-            }
-            more = m == kBlock;
-            next.x = m > 0 ? ks[m - 1] : k;
+                return m;
+            };
+            block =
+                evaluateBlock(setup.f, next, ks.data(), ys.data(), kBlock, onGrid, out.overflow);
+            more = block.count == kBlock;
+            next.x = block.count > 0 ? ks[block.count - 1] : k;
         } else {
-            m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
+            const auto m = std::size_t(std::min<std::uint64_t>(kBlock, job.count - j));
             more = j + m < job.count;
-            finite = setup.f.plainValues(next, ks.data(), ys.data(), m);
+            block = evaluateBlock(
+                setup.f, next, ks.data(), ys.data(), m, [m] { return m; }, out.overflow);
         }
         k = next.x;
+        const std::size_t m = block.count;
         if (m == 0)
             break;
-        // The grid's values are finite, so finite values computed plainly stand as they are;
-        // any other block is evaluated again step by step and looked at anew.
-        ValueBlock block = summarizeBlock(ys.data(), m);
-        if (!(block.finite && setup.f.standsAsComputed(finite))) {
-            out.overflow |= setup.f.settle(ks.data(), ys.data(), m, finite);
-            block = summarizeBlock(ys.data(), m);
-        }
         Extremes extremes = out.extremes; // in registers while the block is seen
         extremes.seeAll(ks.data(), ys.data(), block);
         out.extremes = extremes;
