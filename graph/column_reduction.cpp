@@ -79,7 +79,7 @@ void ColumnAccumulator::OpenColumn::flushLine(const MergeRule& rule) {
     haveLine = false;
 }
 
-void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
+inline void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
     if (haveDots) {
         if (y >= dots.lo && y <= dots.hi)
             return;
@@ -97,7 +97,7 @@ void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
     haveDots = true;
 }
 
-void ColumnAccumulator::OpenColumn::extendLine(float lo, float hi, const MergeRule& rule) {
+inline void ColumnAccumulator::OpenColumn::extendLine(float lo, float hi, const MergeRule& rule) {
     if (haveLine) {
         if (lo <= line.hi && hi >= line.lo) {
             line.lo = std::min(line.lo, lo);
@@ -234,27 +234,12 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, const ValueBlo
         if (finite && m_prevFinite && k >= m_columnFrom && k < m_columnEnd &&
             m_prevColumn == m_column && m_open.index == m_column && m_open.haveDots &&
             m_open.haveLine) {
-            // The common case, written out: this value and the previous one in the open
-            // column, both finite. The same steps as below, with nothing to flush.
+            // The common case: this value and the previous one in the open column, both
+            // finite. The same steps as below, with no column to change.
             updateRules();
             const float py = m_prev.y;
-            Span& dots = m_open.dots;
-            if (py >= dots.lo && py <= dots.hi) {
-            } else if (py > dots.hi && m_dotRule.mergeable(dots.hi, py)) {
-                dots.hi = py;
-            } else if (py < dots.lo && m_dotRule.mergeable(py, dots.lo)) {
-                dots.lo = py;
-            } else {
-                m_open.addDot(py, m_dotRule);
-            }
-            const float lo = std::min(py, y), hi = std::max(py, y);
-            Span& line = m_open.line;
-            if (lo <= line.hi && hi >= line.lo) {
-                line.lo = std::min(line.lo, lo);
-                line.hi = std::max(line.hi, hi);
-            } else {
-                m_open.extendLine(lo, hi, m_lineRule);
-            }
+            m_open.addDot(py, m_dotRule);
+            m_open.extendLine(std::min(py, y), std::max(py, y), m_lineRule);
             m_prev = {k, y};
             if (i == 0 && takeBlockRun(ks, ys, block, py))
                 return;
