@@ -28,43 +28,18 @@ PixelColumns::PixelColumns(DeviceGeometry geometry, float n)
                   PixelMapping::kSegmentMargin) {}
 
 // The mapping rounds (k - 0) * ((width - 1) / n) to a whole pixel: every step of it rises
-// with k, so the values of one column form a range, found by halving between a guess and k.
+// with k, so the values of one column form a range, whose end is found near a guess.
 float PixelColumns::columnEnd(float k) const {
     const double column = of(k);
     const auto beyond = [&](std::int64_t key) {
         const float x = keyFloat(key);
         return !std::isfinite(x) || of(x) > column;
     };
+    const std::int64_t first = floatKey(k) + 1; // k itself is not beyond
     const std::int64_t last = floatKey(std::numeric_limits<float>::infinity());
-    std::int64_t below = floatKey(k); // not beyond
     const float guess = float((column + 0.5) * (double(m_n) / (m_width - 1.0)));
-    std::int64_t above = std::isfinite(guess) && guess > k ? floatKey(guess) : below + 1;
-    // the guess is the edge or a few values off it, mostly
-    if (beyond(above)) {
-        for (int probe = 0; probe < 4 && above - 1 > below; ++probe) {
-            if (!beyond(above - 1))
-                return keyFloat(above);
-            --above;
-        }
-    } else {
-        for (int probe = 0; probe < 4 && above < last; ++probe) {
-            below = above++;
-            if (beyond(above))
-                return keyFloat(above);
-        }
-    }
-    for (std::int64_t step = 1; !beyond(above); step *= 2) {
-        below = above;
-        above = std::min(above + step, last);
-    }
-    while (above - below > 1) {
-        const std::int64_t middle = below + (above - below) / 2;
-        if (beyond(middle))
-            above = middle;
-        else
-            below = middle;
-    }
-    return keyFloat(above);
+    const std::int64_t from = std::isfinite(guess) && guess > k ? floatKey(guess) : first;
+    return keyFloat(firstKeyHolding(first, last, from, beyond));
 }
 
 void ColumnAccumulator::OpenColumn::flushDots(const MergeRule& rule) {
