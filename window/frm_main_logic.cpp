@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-
 // Outer heights in twips; they count the caption bar and the menu bar.
 constexpr int kLoadedHeight = 640;
 constexpr int kCountIndexHeight = 5235;
@@ -185,7 +183,7 @@ bool FrmMainLogic::fieldUndoRequested(InputField which) {
 }
 
 void FrmMainLogic::fieldKeyTyped(InputField which, int charCode) {
-    if (charCode != kEnter)
+    if (charCode != toolkit::kEnter)
         return;
     switch (which) {
     case InputField::PeriodQty:
