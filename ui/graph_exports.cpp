@@ -1,6 +1,7 @@
 #include "ui/graph_exports.h"
 
 #include "ui/qt_drawing_surface.h"
+#include "ui/qt_text.h"
 #include "window/pointer_readout.h"
 
 #include <QAction>
@@ -20,10 +21,6 @@
 #include <utility>
 
 namespace {
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const char* const kSaveTitle = "Сохранение изображения";
 

@@ -1,5 +1,6 @@
 #include "ui/qt_toolkit.h"
 
+#include "ui/qt_text.h"
 #include "window/twips.h"
 
 #include <QAction>
@@ -18,10 +19,6 @@
 #include <limits>
 
 namespace {
-
-QString fromUtf8(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
 
 bool isKeypadDecimal(const QKeyEvent& key) {
     return key.modifiers().testFlag(Qt::KeypadModifier) &&
