@@ -20,10 +20,6 @@ namespace {
 constexpr std::size_t kBlock = 256;
 static_assert(kStopCheck % kBlock == 0);
 
-CountResult evaluate(const CalcState& p, float k) {
-    return countIndex(k, p.mPercentRate, p.mYearRent, p.mTempGrow, p.mPaysQty);
-}
-
 // What the scan of one stretch of the grid found.
 struct Stretch {
     Extremes extremes;
@@ -177,19 +173,19 @@ ReducedCurve joinCurve(const PixelColumns& columns, double top, std::deque<Stret
 
 } // namespace
 
-ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphProgress* progress,
-                       unsigned threads) {
+ScannedGraph scanGraph(const GraphParameters& params, DeviceGeometry geometry,
+                       GraphProgress* progress, unsigned threads) {
     ScannedGraph g;
-    g.n = params.mPeriodQty;
-    g.s = params.mGraphStep;
+    g.n = params.grid.n;
+    g.s = params.grid.s;
     g.geometry = geometry;
     g.reducedDrawing = geometry.isKnown();
-    const PeriodGrid grid{g.n, g.s};
+    const PeriodGrid& grid = params.grid;
     // With no valid horizontal mapping nothing of the curve can be drawn: keep no columns.
     const PixelColumns columns = g.reducedDrawing ? PixelColumns(geometry, g.n) : PixelColumns();
     const bool keepColumns = columns.isValid();
 
-    const CountResult atN = evaluate(params, g.n);
+    const CountResult atN = params.terms.at(g.n);
     g.overflow = atN.fault == FaultClass::Overflow;
     g.vmin = g.vmax = atN.value;
     g.kmin = 0.0f;
@@ -198,8 +194,7 @@ ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphPr
     const double top = std::isnan(atN.value) ? -std::numeric_limits<double>::infinity() : atN.value;
 
     std::atomic<bool> stop{false};
-    const CountIndexCurve f(params.mPercentRate, params.mYearRent, params.mTempGrow,
-                            params.mPaysQty);
+    const CountIndexCurve f = params.terms.curve();
     const ScanSetup setup{f,
                           grid,
                           keepColumns ? &columns : nullptr,
@@ -229,7 +224,7 @@ ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry, GraphPr
         }
     }
     if (stretches.empty()) {
-        const CountResult at0 = evaluate(params, 0.0f);
+        const CountResult at0 = params.terms.at(0.0f);
         g.overflow |= at0.fault == FaultClass::Overflow;
         g.f0 = at0.value;
     } else {

@@ -1,7 +1,7 @@
 #include "window/pointer_readout.h"
 
-#include "core/count_index.h"
 #include "core/number_to_text.h"
+#include "graph/graph_parameters.h"
 #include "graph/period_grid.h"
 #include "graph/scale_map.h"
 
@@ -11,8 +11,7 @@
 namespace {
 
 float valueAt(const GraphResult& graph, float k) {
-    const CalcState& p = graph.params;
-    return countIndex(k, p.mPercentRate, p.mYearRent, p.mTempGrow, p.mPaysQty).value;
+    return graphParametersOf(graph.params).terms.at(k).value;
 }
 
 // However dense the grid, the pointer's value is found within this many additions.

@@ -158,7 +158,7 @@ private slots:
     // before and after, the values are zeros.
     void notANumberNeverTheMinimumAlwaysTheMaximum() {
         const CalcState st = params(7500, 10, 0, 10, 1, 10);
-        const ScannedGraph g = scanGraph(st, DeviceGeometry{}, nullptr, 1);
+        const ScannedGraph g = scanGraph(graphParametersOf(st), DeviceGeometry{}, nullptr, 1);
         // kmin stays 0: a not-a-number is never taken for the minimum
         QCOMPARE(g.kmin, 0.0f);
         QCOMPARE(g.vmin, 0.0f);
