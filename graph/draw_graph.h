@@ -2,6 +2,7 @@
 
 #include "core/calc_state.h"
 #include "graph/drawing_surface.h"
+#include "graph/graph_parameters.h"
 #include "graph/graph_progress.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct GraphResult {
     // reports no size or nothing was drawn.
     std::vector<float> columnK;
     DeviceGeometry geometry; // the surface's, as used by the drawing
+
+    // f at the grid value k as the scan evaluated it, with no message whatever it meets.
+    float valueAt(float k) const { return graphParametersOf(params).terms.at(k).value; }
 };
 
 // Graph mode: clears the surface, copies the parameters, scans the grid (through `waiter`,

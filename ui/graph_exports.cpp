@@ -2,7 +2,9 @@
 
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_text.h"
+#include "window/graph_description.h"
 #include "window/pointer_readout.h"
+#include "window/values_table.h"
 
 #include <QAction>
 #include <QApplication>

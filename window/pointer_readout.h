@@ -2,21 +2,12 @@
 
 #include "graph/draw_graph.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// What a graph tells besides its pixels, from the values the scan saw: the text a screen reader
-// gets, the value under the pointer and the table of every value. Numbers are written as the
-// result field shows them (NumberToText with the window's decimal separator).
-
-// The surface's description before any graph.
-std::string noGraphDescription();
-
-// The surface's description after a graph: the range of n and the step, how many grid values
-// there are, the largest value and where it lies, the smallest (the minimum marker's point).
-std::string graphDescription(const GraphResult& graph, std::string_view decimalSeparator);
+// The value under the pointer, from the values the scan saw. Numbers are written as the result
+// field shows them (NumberToText with the window's decimal separator).
 
 // The grid value nearest the pointer's device column, found from the first grid value of the
 // nearest column with a dot by the grid's own additions, never by multiplying the step.
@@ -27,14 +18,3 @@ std::optional<float> gridValueAtColumn(const GraphResult& graph, int column);
 // the curve used it, one evaluation and no message whatever it meets.
 std::optional<std::string> pointerReadout(const GraphResult& graph, int column,
                                           std::string_view decimalSeparator);
-
-// The largest grid for which the values are offered as a table.
-constexpr std::uint64_t kMaxTableValues = 100000;
-
-// Whether the values are offered: a graph that was computed (not stopped) with at most
-// kMaxTableValues grid values.
-bool valuesTableOffered(const GraphResult& graph);
-
-// The values as tab-separated text: a header row, then "n<TAB>sum" for every grid value in
-// order, each line ended by a line feed.
-std::string valuesTable(const GraphResult& graph, std::string_view decimalSeparator);

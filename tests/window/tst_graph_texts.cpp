@@ -3,7 +3,9 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
+#include "window/graph_description.h"
 #include "window/pointer_readout.h"
+#include "window/values_table.h"
 
 #include <QTest>
 
