@@ -50,7 +50,7 @@ GraphResult resultOf(const ScannedGraph& g, const CalcState& params, bool drawn)
     r.lastK = g.last.x;
     r.drawn = drawn;
     if (drawn && g.reducedDrawing)
-        r.columnK = firstValuesByColumn(g);
+        r.firstKInColumn = firstValuesByColumn(g);
     return r;
 }
 

@@ -36,7 +36,7 @@ struct GraphResult {
     // For each pixel column of the surface (device pixels, left to right), the first grid
     // value whose dot lies in that column, or NaN when none does. Empty when the surface
     // reports no size or nothing was drawn.
-    std::vector<float> columnK;
+    std::vector<float> firstKInColumn;
     DeviceGeometry geometry; // the surface's, as used by the drawing
 
     // f at the grid value k as the scan evaluated it, with no message whatever it meets.

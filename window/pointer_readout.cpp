@@ -15,10 +15,10 @@ constexpr std::uint64_t kMaxWalk = std::uint64_t(1) << 22;
 } // namespace
 
 std::optional<float> gridValueAtColumn(const GraphResult& graph, int column) {
-    const auto width = static_cast<int>(graph.columnK.size());
+    const auto width = static_cast<int>(graph.firstKInColumn.size());
     if (graph.stopped || width == 0 || column < 0 || column >= width)
         return std::nullopt;
-    const auto firstIn = [&graph](int c) { return graph.columnK[std::size_t(c)]; };
+    const auto firstIn = [&graph](int c) { return graph.firstKInColumn[std::size_t(c)]; };
     // Start from the first grid value of the nearest column at or left of the pointer that has
     // one; when none has, the nearest right of it, whose first value is then the nearest.
     int start = column;
