@@ -19,25 +19,25 @@ void markUsed(PixelColumn& c, float x) {
 } // namespace
 
 PixelColumns::PixelColumns(DeviceGeometry geometry, float n)
-    : m_xOnly(0.0f, 1.0f, n, 0.0f, geometry), m_n(n), m_rising(n > 0.0f && m_xOnly.isValid()),
-      m_width(geometry.width),
+    : m_horizontal(0.0f, 1.0f, n, 0.0f, geometry), m_n(n),
+      m_rising(n > 0.0f && m_horizontal.isValid()), m_width(geometry.width),
       m_rowFactor(geometry.height > 1 ? 0.5 / (geometry.height - 1.0)
                                       : std::numeric_limits<double>::infinity()),
-      m_dotReach(PixelMapping::reach(m_xOnly.deviceWidth(kDotPen))),
-      m_lineReach(PixelMapping::reach(m_xOnly.deviceWidth(kLinePen)) +
+      m_dotReach(PixelMapping::reach(m_horizontal.deviceWidth(kDotPen))),
+      m_lineReach(PixelMapping::reach(m_horizontal.deviceWidth(kLinePen)) +
                   PixelMapping::kSegmentMargin) {}
 
 // The mapping rounds (k - 0) * ((width - 1) / n) to a whole pixel: every step of it rises
 // with k, so the values of one column form a range, whose end is found near a guess.
 float PixelColumns::columnEnd(float k) const {
-    const double column = of(k);
+    const double here = column(k);
     const auto beyond = [&](std::int64_t key) {
         const float x = keyFloat(key);
-        return !std::isfinite(x) || of(x) > column;
+        return !std::isfinite(x) || column(x) > here;
     };
     const std::int64_t first = floatKey(k) + 1; // k itself is not beyond
     const std::int64_t last = floatKey(std::numeric_limits<float>::infinity());
-    const float guess = float((column + 0.5) * (double(m_n) / (m_width - 1.0)));
+    const float guess = float((here + 0.5) * (double(m_n) / (m_width - 1.0)));
     const std::int64_t from = std::isfinite(guess) && guess > k ? floatKey(guess) : first;
     return keyFloat(firstKeyHolding(first, last, from, beyond));
 }
@@ -108,7 +108,7 @@ PixelColumn* ColumnAccumulator::columnAt(double index) {
 double ColumnAccumulator::columnOf(float k) {
     if (k >= m_columnFrom && k < m_columnEnd)
         return m_column;
-    const double column = m_columns.of(k);
+    const double column = m_columns.column(k);
     if (m_columns.rising() && std::isfinite(k)) {
         m_columnFrom = k;
         m_columnEnd = m_columns.columnEnd(k);
@@ -130,19 +130,20 @@ void ColumnAccumulator::updateRules() {
 // After a value taken in the open column: the values from `first` on that stay in that column,
 // are finite and lie within the dot rule's gap of the value before each. Taken
 // one by one, each of their dots lies inside the column's open dot range or next to it, and
-// each segment overlaps the open run, which holds the previous value: so the ranges just grow
+// each segment overlaps the open line, which holds the previous value: so the ranges just grow
 // to the values' extremes, computed here in registers. The rule only widens as the top value
-// rises, so the rule as it stands holds for the whole run. Returns the last value taken.
-std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::size_t first,
-                                       std::size_t count, float lastDot) {
-    const double base = m_dotRule.base;
+// rises, so the rule as it stands holds for the whole chain. Returns the index of the last value
+// taken.
+std::size_t ColumnAccumulator::takeChain(const float* ks, const float* ys, std::size_t first,
+                                         std::size_t count, float lastDot) {
+    const double gap = m_dotRule.closableGap;
     float prevY = m_prev.y; // the first step's dot
     double prevD = prevY;
-    if (!(std::fabs(prevD - double(lastDot)) <= base))
+    if (!(std::fabs(prevD - double(lastDot)) <= gap))
         return first - 1;
     const float from = m_columnFrom, end = m_columnEnd;
-    // The run's dots are its values but the last, after the previous value; its segments
-    // reach its values, and the open run holds the previous value already.
+    // The chain's dots are its values but the last, after the previous value; its segments
+    // reach its values, and the open line holds the previous value already.
     float lo = prevY, hi = prevY;
     std::size_t i = first;
     for (; i < count; ++i) {
@@ -150,7 +151,7 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
         const double d = y;
         // this value's own dot, taken at the next step, within the gap of this step's dot
         // (an infinite top value makes every gap mergeable, so finiteness is its own test)
-        if (!(k >= from && k < end && std::isfinite(y) && std::fabs(d - prevD) <= base))
+        if (!(k >= from && k < end && std::isfinite(y) && std::fabs(d - prevD) <= gap))
             break;
         lo = std::min(lo, prevY);
         hi = std::max(hi, prevY);
@@ -159,13 +160,13 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
     }
     if (i == first)
         return first - 1;
-    growRun(lo, hi, {ks[i - 1], prevY});
+    growChain(lo, hi, {ks[i - 1], prevY});
     return i - 1;
 }
 
-// The open column's ranges after a run whose dots lie in [lo, hi] and whose segments reach
+// The open column's ranges after a chain whose dots lie in [lo, hi] and whose segments reach
 // those and its last value too, which is the previous value from now on.
-void ColumnAccumulator::growRun(float lo, float hi, PointF last) {
+void ColumnAccumulator::growChain(float lo, float hi, PointF last) {
     Span& dots = m_open.dots;
     dots.lo = std::min(dots.lo, lo);
     dots.hi = std::max(dots.hi, hi);
@@ -177,20 +178,20 @@ void ColumnAccumulator::growRun(float lo, float hi, PointF last) {
     m_prev = last;
 }
 
-// takeRun for all values of the block after the first at once, when they all qualify: the
+// takeChain for all values of the block after the first at once, when they all qualify: the
 // block lies in the open column (the grid is monotonic, so its ends tell), every value is
 // finite and every step is within the dot rule's gap. The ranges grow to the extremes the
-// block summary found, taken from the values themselves so that their bits are takeRun's.
-bool ColumnAccumulator::takeBlockRun(const float* ks, const float* ys, const ValueBlock& block,
-                                     float lastDot) {
+// block summary found, taken from the values themselves so that their bits are takeChain's.
+bool ColumnAccumulator::takeBlockChain(const float* ks, const float* ys, const ValueBlock& block,
+                                       float lastDot) {
     const std::size_t last = block.count - 1;
-    const double base = m_dotRule.base;
+    const double gap = m_dotRule.closableGap;
     const float from = m_columnFrom, end = m_columnEnd;
     if (!(block.finite && last > 0 && ks[last] >= from && ks[last] < end &&
-          std::fabs(double(ys[0]) - double(lastDot)) <= base && block.stepsWithin(base)))
+          std::fabs(double(ys[0]) - double(lastDot)) <= gap && block.stepsWithin(gap)))
         return false;
-    // the run's dots are its values but the last
-    growRun(ys[block.lowAt], ys[block.highAt], {ks[last], ys[last]});
+    // the chain's dots are its values but the last
+    growChain(ys[block.lowAt], ys[block.highAt], {ks[last], ys[last]});
     return true;
 }
 
@@ -216,9 +217,9 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, const ValueBlo
             m_open.addDot(py, m_dotRule);
             m_open.extendLine(std::min(py, y), std::max(py, y), m_lineRule);
             m_prev = {k, y};
-            if (i == 0 && takeBlockRun(ks, ys, block, py))
+            if (i == 0 && takeBlockChain(ks, ys, block, py))
                 return;
-            i = takeRun(ks, ys, i + 1, count, py);
+            i = takeChain(ks, ys, i + 1, count, py);
             continue;
         }
         const double column = columnOf(k);
@@ -292,7 +293,7 @@ void ReducedCurve::finish(PointF origin) {
 void ReducedCurve::addDot(PointF p) {
     if (!std::isfinite(p.y))
         return;
-    const double col = m_pixels.of(p.x);
+    const double col = m_pixels.column(p.x);
     if (!(col >= 0.0 && col < double(m_columns.size())))
         return;
     PixelColumn& c = m_columns[std::size_t(col)];
@@ -303,7 +304,7 @@ void ReducedCurve::addDot(PointF p) {
 void ReducedCurve::addSegment(PointF a, PointF b) {
     if (!std::isfinite(a.y) || !std::isfinite(b.y))
         return;
-    const double ca = m_pixels.of(a.x), cb = m_pixels.of(b.x);
+    const double ca = m_pixels.column(a.x), cb = m_pixels.column(b.x);
     if (ca != cb) {
         m_crossings.push_back({a, b});
         return;
