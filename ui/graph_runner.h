@@ -19,7 +19,7 @@ public:
     GraphRunner(DrawingSurface& surface, toolkit::TextField& summa, toolkit::MessageBoxes& boxes,
                 std::string decimalSeparator, QWidget* dialogParent);
     void drawGraph(const CalcState& state) override;
-    bool busy() const override { return m_stop != nullptr; }
+    bool busy() const override { return m_running != nullptr; }
     // Stops the graph being computed, as «Отмена» does; nothing when none is.
     void cancel();
     // How many threads scan the grid; 0, the default, is one per core.
@@ -37,5 +37,5 @@ private:
     QWidget* m_dialogParent;
     unsigned m_scanThreads = 0;
     class Progress;
-    Progress* m_stop = nullptr; // the running graph's progress, while one runs
+    Progress* m_running = nullptr; // the running graph's progress; null when none runs
 };
