@@ -22,7 +22,8 @@ public:
     bool busy() const override { return m_running != nullptr; }
     // Stops the graph being computed, as «Отмена» does; nothing when none is.
     void cancel();
-    // How many threads scan the grid; 0, the default, is one per core.
+    // How many threads scan the grid; 0, the default, is one per processor the process may run
+    // on (its CPU affinity, which taskset and cgroups narrow).
     void setScanThreads(unsigned threads) { m_scanThreads = threads; }
 
     // Runs after every graph, a stopped one too, once the drawing and the result field are
