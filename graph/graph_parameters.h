@@ -7,7 +7,7 @@
 // The formula's terms: all that its value at a period count depends on besides the count.
 struct FormulaTerms {
     float rate = 0.0f;        // i, the annual interest rate as a fraction (mPercentRate)
-    float payment = 0.0f;     // R, the annual payment of the first year (mYearRent)
+    float payment = 0.0f;     // R, the first payment; each next one is q times it (mYearRent)
     float growth = 0.0f;      // q, the payment's growth factor per payment period (mTempGrow)
     float paysPerYear = 0.0f; // p, payments a year (mPaysQty)
 
