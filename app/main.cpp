@@ -1,5 +1,5 @@
-#include "ui/accessibility_bus.h"
-#include "ui/display_check.h"
+#include "startup/accessibility_bus.h"
+#include "startup/display_check.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
 

@@ -130,7 +130,8 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
                                  float lPaysQty) noexcept
     : m_percentRate(lPercentRate), m_yearRent(lYearRent), m_tempGrow(lTempGrow),
       m_paysQty(lPaysQty), m_i(lPercentRate), m_R(lYearRent), m_q(lTempGrow), m_p(lPaysQty) {
-    // steps 3 (its addition), 5, 6 and the denominator of 7, as countIndex runs them
+    // what countIndex computes from the parameters alone, with the same operations in the same
+    // order: 1 + i, 1/p, (1+i)^(1/p) and the denominator q - (1+i)^(1/p)
     Evaluation ev;
     m_b = ev.add(1, m_i);
     const double e2 = ev.div(1, m_p);
@@ -160,7 +161,7 @@ CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
 
 namespace {
 
-// Whether all of `count` period counts and values are finite, without a branch a value: an
+// Whether all of `count` period counts and values are finite, with no branch per value: an
 // exponent with all its bits set, and only that one, carries into the sign bit when the lowest
 // exponent bit is added to it.
 bool allFinite(const float* periods, const float* values, std::size_t count) {

@@ -19,52 +19,27 @@ void markUsed(PixelColumn& c, float x) {
 } // namespace
 
 PixelColumns::PixelColumns(DeviceGeometry geometry, float n)
-    : m_xOnly(0.0f, 1.0f, n, 0.0f, geometry), m_n(n), m_rising(n > 0.0f && m_xOnly.isValid()),
-      m_width(geometry.width),
+    : m_horizontal(0.0f, 1.0f, n, 0.0f, geometry), m_n(n),
+      m_rising(n > 0.0f && m_horizontal.isValid()), m_width(geometry.width),
       m_rowFactor(geometry.height > 1 ? 0.5 / (geometry.height - 1.0)
                                       : std::numeric_limits<double>::infinity()),
-      m_dotReach(PixelMapping::reach(m_xOnly.deviceWidth(kDotPen))),
-      m_lineReach(PixelMapping::reach(m_xOnly.deviceWidth(kLinePen)) +
+      m_dotReach(PixelMapping::reach(m_horizontal.deviceWidth(kDotPen))),
+      m_lineReach(PixelMapping::reach(m_horizontal.deviceWidth(kLinePen)) +
                   PixelMapping::kSegmentMargin) {}
 
 // The mapping rounds (k - 0) * ((width - 1) / n) to a whole pixel: every step of it rises
-// with k, so the values of one column form a range, found by halving between a guess and k.
+// with k, so the values of one column form a range, whose end is found near a guess.
 float PixelColumns::columnEnd(float k) const {
-    const double column = of(k);
+    const double here = column(k);
     const auto beyond = [&](std::int64_t key) {
         const float x = keyFloat(key);
-        return !std::isfinite(x) || of(x) > column;
+        return !std::isfinite(x) || column(x) > here;
     };
+    const std::int64_t first = floatKey(k) + 1; // k itself is not beyond
     const std::int64_t last = floatKey(std::numeric_limits<float>::infinity());
-    std::int64_t below = floatKey(k); // not beyond
-    const float guess = float((column + 0.5) * (double(m_n) / (m_width - 1.0)));
-    std::int64_t above = std::isfinite(guess) && guess > k ? floatKey(guess) : below + 1;
-    // the guess is the edge or a few values off it, mostly
-    if (beyond(above)) {
-        for (int probe = 0; probe < 4 && above - 1 > below; ++probe) {
-            if (!beyond(above - 1))
-                return keyFloat(above);
-            --above;
-        }
-    } else {
-        for (int probe = 0; probe < 4 && above < last; ++probe) {
-            below = above++;
-            if (beyond(above))
-                return keyFloat(above);
-        }
-    }
-    for (std::int64_t step = 1; !beyond(above); step *= 2) {
-        below = above;
-        above = std::min(above + step, last);
-    }
-    while (above - below > 1) {
-        const std::int64_t middle = below + (above - below) / 2;
-        if (beyond(middle))
-            above = middle;
-        else
-            below = middle;
-    }
-    return keyFloat(above);
+    const float guess = float((here + 0.5) * (double(m_n) / (m_width - 1.0)));
+    const std::int64_t from = std::isfinite(guess) && guess > k ? floatKey(guess) : first;
+    return keyFloat(firstKeyHolding(first, last, from, beyond));
 }
 
 void ColumnAccumulator::OpenColumn::flushDots(const MergeRule& rule) {
@@ -79,7 +54,7 @@ void ColumnAccumulator::OpenColumn::flushLine(const MergeRule& rule) {
     haveLine = false;
 }
 
-void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
+inline void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
     if (haveDots) {
         if (y >= dots.lo && y <= dots.hi)
             return;
@@ -97,7 +72,7 @@ void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
     haveDots = true;
 }
 
-void ColumnAccumulator::OpenColumn::extendLine(float lo, float hi, const MergeRule& rule) {
+inline void ColumnAccumulator::OpenColumn::extendLine(float lo, float hi, const MergeRule& rule) {
     if (haveLine) {
         if (lo <= line.hi && hi >= line.lo) {
             line.lo = std::min(line.lo, lo);
@@ -133,7 +108,7 @@ PixelColumn* ColumnAccumulator::columnAt(double index) {
 double ColumnAccumulator::columnOf(float k) {
     if (k >= m_columnFrom && k < m_columnEnd)
         return m_column;
-    const double column = m_columns.of(k);
+    const double column = m_columns.column(k);
     if (m_columns.rising() && std::isfinite(k)) {
         m_columnFrom = k;
         m_columnEnd = m_columns.columnEnd(k);
@@ -155,19 +130,20 @@ void ColumnAccumulator::updateRules() {
 // After a value taken in the open column: the values from `first` on that stay in that column,
 // are finite and lie within the dot rule's gap of the value before each. Taken
 // one by one, each of their dots lies inside the column's open dot range or next to it, and
-// each segment overlaps the open run, which holds the previous value: so the ranges just grow
+// each segment overlaps the open line, which holds the previous value: so the ranges just grow
 // to the values' extremes, computed here in registers. The rule only widens as the top value
-// rises, so the rule as it stands holds for the whole run. Returns the last value taken.
-std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::size_t first,
-                                       std::size_t count, float lastDot) {
-    const double base = m_dotRule.base;
+// rises, so the rule as it stands holds for the whole chain. Returns the index of the last value
+// taken.
+std::size_t ColumnAccumulator::takeChain(const float* ks, const float* ys, std::size_t first,
+                                         std::size_t count, float lastDot) {
+    const double gap = m_dotRule.closableGap;
     float prevY = m_prev.y; // the first step's dot
     double prevD = prevY;
-    if (!(std::fabs(prevD - double(lastDot)) <= base))
+    if (!(std::fabs(prevD - double(lastDot)) <= gap))
         return first - 1;
     const float from = m_columnFrom, end = m_columnEnd;
-    // The run's dots are its values but the last, after the previous value; its segments
-    // reach its values, and the open run holds the previous value already.
+    // The chain's dots are its values but the last, after the previous value; its segments
+    // reach its values, and the open line holds the previous value already.
     float lo = prevY, hi = prevY;
     std::size_t i = first;
     for (; i < count; ++i) {
@@ -175,7 +151,7 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
         const double d = y;
         // this value's own dot, taken at the next step, within the gap of this step's dot
         // (an infinite top value makes every gap mergeable, so finiteness is its own test)
-        if (!(k >= from && k < end && std::isfinite(y) && std::fabs(d - prevD) <= base))
+        if (!(k >= from && k < end && std::isfinite(y) && std::fabs(d - prevD) <= gap))
             break;
         lo = std::min(lo, prevY);
         hi = std::max(hi, prevY);
@@ -184,13 +160,13 @@ std::size_t ColumnAccumulator::takeRun(const float* ks, const float* ys, std::si
     }
     if (i == first)
         return first - 1;
-    growRun(lo, hi, {ks[i - 1], prevY});
+    growChain(lo, hi, {ks[i - 1], prevY});
     return i - 1;
 }
 
-// The open column's ranges after a run whose dots lie in [lo, hi] and whose segments reach
+// The open column's ranges after a chain whose dots lie in [lo, hi] and whose segments reach
 // those and its last value too, which is the previous value from now on.
-void ColumnAccumulator::growRun(float lo, float hi, PointF last) {
+void ColumnAccumulator::growChain(float lo, float hi, PointF last) {
     Span& dots = m_open.dots;
     dots.lo = std::min(dots.lo, lo);
     dots.hi = std::max(dots.hi, hi);
@@ -202,20 +178,20 @@ void ColumnAccumulator::growRun(float lo, float hi, PointF last) {
     m_prev = last;
 }
 
-// takeRun for all values of the block after the first at once, when they all qualify: the
+// takeChain for all values of the block after the first at once, when they all qualify: the
 // block lies in the open column (the grid is monotonic, so its ends tell), every value is
 // finite and every step is within the dot rule's gap. The ranges grow to the extremes the
-// block summary found, taken from the values themselves so that their bits are takeRun's.
-bool ColumnAccumulator::takeBlockRun(const float* ks, const float* ys, const ValueBlock& block,
-                                     float lastDot) {
+// block summary found, taken from the values themselves so that their bits are takeChain's.
+bool ColumnAccumulator::takeBlockChain(const float* ks, const float* ys, const ValueBlock& block,
+                                       float lastDot) {
     const std::size_t last = block.count - 1;
-    const double base = m_dotRule.base;
+    const double gap = m_dotRule.closableGap;
     const float from = m_columnFrom, end = m_columnEnd;
     if (!(block.finite && last > 0 && ks[last] >= from && ks[last] < end &&
-          std::fabs(double(ys[0]) - double(lastDot)) <= base && block.stepsWithin(base)))
+          std::fabs(double(ys[0]) - double(lastDot)) <= gap && block.stepsWithin(gap)))
         return false;
-    // the run's dots are its values but the last
-    growRun(ys[block.lowAt], ys[block.highAt], {ks[last], ys[last]});
+    // the chain's dots are its values but the last
+    growChain(ys[block.lowAt], ys[block.highAt], {ks[last], ys[last]});
     return true;
 }
 
@@ -234,31 +210,16 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, const ValueBlo
         if (finite && m_prevFinite && k >= m_columnFrom && k < m_columnEnd &&
             m_prevColumn == m_column && m_open.index == m_column && m_open.haveDots &&
             m_open.haveLine) {
-            // The common case, written out: this value and the previous one in the open
-            // column, both finite. The same steps as below, with nothing to flush.
+            // The common case: this value and the previous one in the open column, both
+            // finite. The same steps as below, with no column to change.
             updateRules();
             const float py = m_prev.y;
-            Span& dots = m_open.dots;
-            if (py >= dots.lo && py <= dots.hi) {
-            } else if (py > dots.hi && m_dotRule.mergeable(dots.hi, py)) {
-                dots.hi = py;
-            } else if (py < dots.lo && m_dotRule.mergeable(py, dots.lo)) {
-                dots.lo = py;
-            } else {
-                m_open.addDot(py, m_dotRule);
-            }
-            const float lo = std::min(py, y), hi = std::max(py, y);
-            Span& line = m_open.line;
-            if (lo <= line.hi && hi >= line.lo) {
-                line.lo = std::min(line.lo, lo);
-                line.hi = std::max(line.hi, hi);
-            } else {
-                m_open.extendLine(lo, hi, m_lineRule);
-            }
+            m_open.addDot(py, m_dotRule);
+            m_open.extendLine(std::min(py, y), std::max(py, y), m_lineRule);
             m_prev = {k, y};
-            if (i == 0 && takeBlockRun(ks, ys, block, py))
+            if (i == 0 && takeBlockChain(ks, ys, block, py))
                 return;
-            i = takeRun(ks, ys, i + 1, count, py);
+            i = takeChain(ks, ys, i + 1, count, py);
             continue;
         }
         const double column = columnOf(k);
@@ -332,7 +293,7 @@ void ReducedCurve::finish(PointF origin) {
 void ReducedCurve::addDot(PointF p) {
     if (!std::isfinite(p.y))
         return;
-    const double col = m_pixels.of(p.x);
+    const double col = m_pixels.column(p.x);
     if (!(col >= 0.0 && col < double(m_columns.size())))
         return;
     PixelColumn& c = m_columns[std::size_t(col)];
@@ -343,7 +304,7 @@ void ReducedCurve::addDot(PointF p) {
 void ReducedCurve::addSegment(PointF a, PointF b) {
     if (!std::isfinite(a.y) || !std::isfinite(b.y))
         return;
-    const double ca = m_pixels.of(a.x), cb = m_pixels.of(b.x);
+    const double ca = m_pixels.column(a.x), cb = m_pixels.column(b.x);
     if (ca != cb) {
         m_crossings.push_back({a, b});
         return;

@@ -43,14 +43,14 @@ public:
     // can be placed) for an unknown geometry or a zero or non-finite n.
     PixelColumns(DeviceGeometry geometry, float n);
 
-    bool isValid() const { return m_xOnly.isValid(); }
+    bool isValid() const { return m_horizontal.isValid(); }
     int width() const { return m_width; }
     // The pixel column of a grid value; not-a-number when it has none.
-    double of(float k) const { return m_xOnly.column(k); }
+    double column(float k) const { return m_horizontal.column(k); }
     // Columns rise with the grid value (n > 0), so each column is a range of grid values.
     bool rising() const { return m_rising; }
     // For a rising mapping and a finite k: the smallest value above k whose column is not
-    // of(k) (infinity when none is), so that every value from k up to it lies in k's column.
+    // column(k) (infinity when none is), so that every value from k up to it lies in k's column.
     float columnEnd(float k) const;
     // What may be merged while the top value is known to be at least `lowerBound`.
     MergeRule dotRule(double lowerBound) const { return rule(lowerBound, m_dotReach); }
@@ -60,7 +60,7 @@ private:
     MergeRule rule(double lowerBound, double reach) const {
         return MergeRule{lowerBound > 0.0 ? lowerBound * m_rowFactor : 0.0, reach};
     }
-    PixelMapping m_xOnly;
+    PixelMapping m_horizontal;
     float m_n = 0.0f;
     bool m_rising = false;
     int m_width = 0;
@@ -112,10 +112,10 @@ private:
     PixelColumn* columnAt(double index);
     double columnOf(float k);
     void updateRules();
-    std::size_t takeRun(const float* ks, const float* ys, std::size_t first, std::size_t count,
-                        float lastDot);
-    bool takeBlockRun(const float* ks, const float* ys, const ValueBlock& block, float lastDot);
-    void growRun(float lo, float hi, PointF last);
+    std::size_t takeChain(const float* ks, const float* ys, std::size_t first, std::size_t count,
+                          float lastDot);
+    bool takeBlockChain(const float* ks, const float* ys, const ValueBlock& block, float lastDot);
+    void growChain(float lo, float hi, PointF last);
     void flush();
 
     const PixelColumns& m_columns;

@@ -50,7 +50,7 @@ GraphResult resultOf(const ScannedGraph& g, const CalcState& params, bool drawn)
     r.lastK = g.last.x;
     r.drawn = drawn;
     if (drawn && g.reducedDrawing)
-        r.columnK = firstValuesByColumn(g);
+        r.firstKInColumn = firstValuesByColumn(g);
     return r;
 }
 
@@ -60,9 +60,11 @@ GraphResult DrawGraph(const CalcState& state, DrawingSurface& surface, OverflowR
                       GraphProgress* progress, unsigned threads, ScanWaiter* waiter) {
     surface.clear();
     const CalcState params = parametersOf(state);
+    // the state's one conversion: the scan reads nothing else of it
+    const GraphParameters graph = graphParametersOf(state);
     const DeviceGeometry geometry = surface.deviceGeometry();
     ScannedGraph g;
-    const auto scan = [&] { g = scanGraph(params, geometry, progress, threads); };
+    const auto scan = [&] { g = scanGraph(graph, geometry, progress, threads); };
     if (waiter)
         waiter->wait(scan);
     else

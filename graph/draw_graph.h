@@ -2,6 +2,7 @@
 
 #include "core/calc_state.h"
 #include "graph/drawing_surface.h"
+#include "graph/graph_parameters.h"
 #include "graph/graph_progress.h"
 
 #include <cstdint>
@@ -35,8 +36,11 @@ struct GraphResult {
     // For each pixel column of the surface (device pixels, left to right), the first grid
     // value whose dot lies in that column, or NaN when none does. Empty when the surface
     // reports no size or nothing was drawn.
-    std::vector<float> columnK;
+    std::vector<float> firstKInColumn;
     DeviceGeometry geometry; // the surface's, as used by the drawing
+
+    // f at the grid value k as the scan evaluated it, with no message whatever it meets.
+    float valueAt(float k) const { return graphParametersOf(params).terms.at(k).value; }
 };
 
 // Graph mode: clears the surface, copies the parameters, scans the grid (through `waiter`,

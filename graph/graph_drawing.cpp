@@ -25,42 +25,11 @@ bool isFinitePoint(PointF p) {
 // smallest value whose row is at most `row`, looked for near `guess` first.
 std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, double row,
                                 float guess) {
-    std::int64_t a = floatKey(lo), b = floatKey(hi);
+    const std::int64_t a = floatKey(lo), b = floatKey(hi);
     if (map.row(keyFloat(b)) > row)
         return std::nullopt;
     const auto reached = [&](std::int64_t key) { return map.row(keyFloat(key)) <= row; };
-    std::int64_t g = std::clamp(floatKey(guess), a, b);
-    std::optional<std::int64_t> found;
-    if (reached(g)) {
-        for (int probe = 0; probe < 4 && !found; ++probe) {
-            if (g == a || !reached(g - 1))
-                found = g;
-            else
-                --g;
-        }
-        if (!found)
-            b = g; // reached, as is every value above it
-    } else {
-        for (int probe = 0; probe < 4 && !found && g < b; ++probe) {
-            ++g;
-            if (reached(g))
-                found = g;
-        }
-        if (!found)
-            a = g + 1; // g is not reached, nor any value below it
-    }
-    if (found) {
-        a = *found;
-    } else {
-        while (a < b) { // the smallest value whose row is at most `row`
-            const std::int64_t m = a + (b - a) / 2;
-            if (reached(m))
-                b = m;
-            else
-                a = m + 1;
-        }
-    }
-    const float y = keyFloat(a);
+    const float y = keyFloat(firstKeyHolding(a, b, floatKey(guess), reached));
     if (map.row(y) != row)
         return std::nullopt;
     return y;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/calc_state.h"
 #include "graph/column_reduction.h"
 #include "graph/drawing_surface.h"
+#include "graph/graph_parameters.h"
 #include "graph/graph_progress.h"
 
 #include <cstdint>
@@ -36,5 +36,5 @@ struct ScannedGraph {
 // threads (0: one per processor the process may run on, never more than the grid has stretches
 // of work for). The geometry is the surface's (deviceGeometry()). `params` is
 // read by the scan's threads until it returns.
-ScannedGraph scanGraph(const CalcState& params, DeviceGeometry geometry,
+ScannedGraph scanGraph(const GraphParameters& params, DeviceGeometry geometry,
                        GraphProgress* progress = nullptr, unsigned threads = 0);

@@ -9,11 +9,11 @@
 // it lies within `reach` rows below the bottom edge, which bounds the scale from the other side
 // and keeps far-away values from piling up.
 struct MergeRule {
-    double base = 0.0;  // half a row in user units at the finest possible scale
-    double reach = 1.0; // rows below the bottom edge that can still show
+    double closableGap = 0.0; // half a row in user units at the finest possible scale
+    double reach = 1.0;       // rows below the bottom edge that can still show
     bool mergeable(float lowerHigh, float upperLow) const {
         const double gap = double(upperLow) - double(lowerHigh);
-        if (gap <= base)
+        if (gap <= closableGap)
             return true;
         return upperLow < 0.0f && gap < 0.5 * -double(upperLow) / reach;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/count_index.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -31,3 +33,25 @@ struct ValueBlock {
 };
 
 ValueBlock summarizeBlock(const float* ys, std::size_t count);
+
+// One block of the curve's values, evaluated and summarized: `count` period counts from
+// `next` and their values computed plainly (CountIndexCurve::plainValues); of them the first
+// keep() (called then, with nothing of the block changed since) belong to the block. A block
+// whose values are not all finite, or whose intermediates were not, is evaluated again step by
+// step (settle) and summarized anew, so that its values are countIndex's bit for bit; an
+// overflow-class fault among them sets `overflow`. A block of no values is left unsummarized.
+template <class Next, class Keep>
+ValueBlock evaluateBlock(const CountIndexCurve& f, Next& next, float* periods, float* values,
+                         std::size_t count, Keep&& keep, bool& overflow) {
+    const bool finite = f.plainValues(next, periods, values, count);
+    const std::size_t kept = keep();
+    if (kept == 0)
+        return ValueBlock{};
+    // The grid's values are finite, so finite values computed plainly stand as they are.
+    ValueBlock block = summarizeBlock(values, kept);
+    if (!(block.finite && f.standsAsComputed(finite))) {
+        overflow |= f.settle(periods, values, kept, finite);
+        block = summarizeBlock(values, kept);
+    }
+    return block;
+}

@@ -1,11 +1,12 @@
 #include "ui/frm_main.h"
 
 #include "ui/frm_main_widgets.h"
-#include "ui/graph_readouts.h"
+#include "ui/graph_exports.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "ui/result_copy.h"
+#include "ui/surface_readout.h"
 #include "ui/x11_close_request.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
@@ -45,9 +46,12 @@ struct frmMain::Private {
                 {window, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
                  *w.GraphicPicBx},
                 command),
-          resultCopy(mainWindow, *w.SummaTxt),
-          readouts(*w.GraphicPicBx, boxes, decimalSeparator()) {
-        graph.onFinished = [this](const GraphResult& result) { readouts.graphFinished(result); };
+          resultCopy(mainWindow, *w.SummaTxt), exports(*w.GraphicPicBx, boxes, decimalSeparator()),
+          readout(*w.GraphicPicBx, decimalSeparator()) {
+        graph.onFinished = [this](const GraphResult& result) {
+            exports.graphFinished(result);
+            readout.graphFinished(result);
+        };
     }
 
     FrmMainWidgets w;
@@ -71,7 +75,8 @@ struct frmMain::Private {
     CalculateCommand command;
     FrmMainLogic logic;
     ResultCopy resultCopy;
-    GraphReadouts readouts;
+    GraphExports exports;
+    SurfaceReadout readout;
 };
 
 frmMain::frmMain(QWidget* parent)

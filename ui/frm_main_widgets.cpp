@@ -3,7 +3,7 @@
 #include "ui/light_palette.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
-#include "ui/twips.h"
+#include "window/twips.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -120,8 +120,8 @@ GraphRunner::GraphRunner(DrawingSurface& surface, toolkit::TextField& summa,
       m_decimalSeparator(std::move(decimalSeparator)), m_dialogParent(dialogParent) {}
 
 void GraphRunner::cancel() {
-    if (m_stop)
-        m_stop->stop.store(true, std::memory_order_relaxed);
+    if (m_running)
+        m_running->stop.store(true, std::memory_order_relaxed);
 }
 
 // A stopped graph leaves the surface cleared and the result field empty, so that no number
@@ -130,13 +130,13 @@ void GraphRunner::drawGraph(const CalcState& state) {
     if (busy())
         return;
     Progress progress;
-    m_stop = &progress;
+    m_running = &progress;
     DialogScanWaiter waiter(progress.stop, progress.done, progress.total, m_dialogParent);
     MessageBoxReporter reporter(m_boxes);
     const GraphResult result =
         DrawGraph(state, m_surface, reporter, &progress, m_scanThreads, &waiter);
     m_summa.setText(result.stopped ? std::string() : NumberToText(result.vmax, m_decimalSeparator));
-    m_stop = nullptr;
+    m_running = nullptr;
     if (onFinished)
         onFinished(result);
 }

@@ -19,10 +19,11 @@ public:
     GraphRunner(DrawingSurface& surface, toolkit::TextField& summa, toolkit::MessageBoxes& boxes,
                 std::string decimalSeparator, QWidget* dialogParent);
     void drawGraph(const CalcState& state) override;
-    bool busy() const override { return m_stop != nullptr; }
+    bool busy() const override { return m_running != nullptr; }
     // Stops the graph being computed, as «Отмена» does; nothing when none is.
     void cancel();
-    // How many threads scan the grid; 0, the default, is one per core.
+    // How many threads scan the grid; 0, the default, is one per processor the process may run
+    // on (its CPU affinity, which taskset and cgroups narrow).
     void setScanThreads(unsigned threads) { m_scanThreads = threads; }
 
     // Runs after every graph, a stopped one too, once the drawing and the result field are
@@ -37,5 +38,5 @@ private:
     QWidget* m_dialogParent;
     unsigned m_scanThreads = 0;
     class Progress;
-    Progress* m_stop = nullptr; // the running graph's progress, while one runs
+    Progress* m_running = nullptr; // the running graph's progress; null when none runs
 };

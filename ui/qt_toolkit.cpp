@@ -1,6 +1,7 @@
 #include "ui/qt_toolkit.h"
 
-#include "ui/twips.h"
+#include "ui/qt_text.h"
+#include "window/twips.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -18,12 +19,6 @@
 #include <limits>
 
 namespace {
-
-QString fromUtf8(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-constexpr int kEnter = 13;
 
 bool isKeypadDecimal(const QKeyEvent& key) {
     return key.modifiers().testFlag(Qt::KeypadModifier) &&
@@ -86,7 +81,7 @@ bool QtTextField::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
         // The field still gets the key; only the focus moves on.
-        keyTyped(kEnter);
+        keyTyped(toolkit::kEnter);
         return false;
     }
     const QString typed = key.text();

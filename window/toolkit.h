@@ -8,6 +8,9 @@
 
 namespace toolkit {
 
+// The character code of Enter, as a field reports the characters typed in it.
+constexpr int kEnter = 13;
+
 // A single-line text field. Setting the text from the program raises the field's change
 // notification before setText returns.
 class TextField {

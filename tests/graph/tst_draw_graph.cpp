@@ -158,7 +158,7 @@ private slots:
     // before and after, the values are zeros.
     void notANumberNeverTheMinimumAlwaysTheMaximum() {
         const CalcState st = params(7500, 10, 0, 10, 1, 10);
-        const ScannedGraph g = scanGraph(st, DeviceGeometry{}, nullptr, 1);
+        const ScannedGraph g = scanGraph(graphParametersOf(st), DeviceGeometry{}, nullptr, 1);
         // kmin stays 0: a not-a-number is never taken for the minimum
         QCOMPARE(g.kmin, 0.0f);
         QCOMPARE(g.vmin, 0.0f);
@@ -317,14 +317,14 @@ private slots:
         QCOMPARE(r.n, state.mPeriodQty);
         QCOMPARE(r.s, state.mGraphStep);
         QCOMPARE(r.geometry, geometry);
-        QCOMPARE(r.columnK.size(), drawn ? std::size_t(geometry.width) : std::size_t(0));
+        QCOMPARE(r.firstKInColumn.size(), drawn ? std::size_t(geometry.width) : std::size_t(0));
         QList<int> columns;
-        for (std::size_t c = 0; c < r.columnK.size(); ++c)
-            if (!std::isnan(r.columnK[c])) {
+        for (std::size_t c = 0; c < r.firstKInColumn.size(); ++c)
+            if (!std::isnan(r.firstKInColumn[c])) {
                 columns << int(c);
                 // the first grid value of the column is where its first dot is drawn
                 const PixelMapping map(0.0f, r.vmax, r.n, 0.0f, geometry);
-                QCOMPARE(map.column(r.columnK[c]), double(c));
+                QCOMPARE(map.column(r.firstKInColumn[c]), double(c));
             }
         QCOMPARE(columns, dotted);
     }
@@ -334,7 +334,7 @@ private slots:
         CountingReporter boxes;
         const GraphResult r = DrawGraph(params(2, 10, 1000, 5, 1, 1), surface, boxes, nullptr, 1);
         QVERIFY(r.drawn);
-        QVERIFY(r.columnK.empty());
+        QVERIFY(r.firstKInColumn.empty());
     }
 
     // The scan works on a copy of the numbers taken before it starts: what is written to the
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(!r.drawn);
         QCOMPARE(r.vmax, 0.0f);
         QCOMPARE(r.params.mYearRent, st.mYearRent);
-        QVERIFY(r.columnK.empty());
+        QVERIFY(r.firstKInColumn.empty());
     }
 };
 

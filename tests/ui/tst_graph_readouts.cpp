@@ -1,7 +1,7 @@
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
-#include "ui/graph_readouts.h"
+#include "ui/graph_exports.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/russian_translation.h"
 
@@ -46,7 +46,7 @@ class TestGraphReadouts : public QObject {
         return windowChild<T>(*m_window, name);
     }
     QtDrawingSurface* surface() const { return find<QtDrawingSurface>("GraphicPicBx"); }
-    GraphReadouts* readouts() const { return m_window->findChild<GraphReadouts*>(); }
+    GraphExports* exports() const { return m_window->findChild<GraphExports*>(); }
     // Draws a graph with the texts typed in; returns the boxes it showed, each closed.
     QList<SeenBox> draw(const QStringList& texts) {
         ModalCloser closer;
@@ -230,7 +230,7 @@ private slots:
         const QStringList entriesBefore = QDir(dir).entryList(QDir::Files | QDir::Hidden);
         ModalCloser closer;
         const QString path = QDir(dir).filePath("график");
-        QCOMPARE(readouts()->saveImage(path), saved);
+        QCOMPARE(exports()->saveImage(path), saved);
         const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
         if (saved) {
             QCOMPARE(closer.boxes.size(), 0);

@@ -144,10 +144,10 @@ private slots:
         const GraphResult rn = DrawGraph(state, several, boxes, nullptr, threads);
         QCOMPARE(several.count, one.count);
         QCOMPARE(several.calls, one.calls);
-        QCOMPARE(rn.columnK.size(), r1.columnK.size());
-        for (std::size_t c = 0; c < r1.columnK.size(); ++c)
-            QCOMPARE(std::isnan(rn.columnK[c]) ? -1.0f : rn.columnK[c],
-                     std::isnan(r1.columnK[c]) ? -1.0f : r1.columnK[c]);
+        QCOMPARE(rn.firstKInColumn.size(), r1.firstKInColumn.size());
+        for (std::size_t c = 0; c < r1.firstKInColumn.size(); ++c)
+            QCOMPARE(std::isnan(rn.firstKInColumn[c]) ? -1.0f : rn.firstKInColumn[c],
+                     std::isnan(r1.firstKInColumn[c]) ? -1.0f : r1.firstKInColumn[c]);
     }
 };
 

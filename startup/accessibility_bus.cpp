@@ -1,4 +1,4 @@
-#include "ui/accessibility_bus.h"
+#include "startup/accessibility_bus.h"
 
 #include <cerrno>
 #include <cstdlib>

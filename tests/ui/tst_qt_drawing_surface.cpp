@@ -1,4 +1,4 @@
-#include "tests/graph/picture.h"
+#include "tests/ui/picture.h"
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>

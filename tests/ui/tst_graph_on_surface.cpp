@@ -2,7 +2,7 @@
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
-#include "tests/graph/picture.h"
+#include "tests/ui/picture.h"
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>

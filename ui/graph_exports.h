@@ -9,19 +9,17 @@
 #include <string>
 
 class QAction;
-class QPoint;
 class QString;
 class QtDrawingSurface;
 
-// What the drawing surface tells besides its pixels, after each graph: its accessible
-// description, a tooltip with the grid value and sum under the pointer, and a context menu
-// that copies the image, saves it as PNG or copies the values as a table. Nothing of it draws
-// on the surface. A child of the surface's, as QObject.
-class GraphReadouts : public QObject {
+// The drawing surface's context menu and what it exports after each graph: it copies the
+// image, saves it as PNG or copies the values as a table. Nothing of it draws on the surface.
+// A child of the surface's, as QObject.
+class GraphExports : public QObject {
     Q_OBJECT
 public:
-    GraphReadouts(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
-                  std::string decimalSeparator);
+    GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
+                 std::string decimalSeparator);
 
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
@@ -43,8 +41,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::optional<std::string> readoutAt(QPoint position) const;
-
     QtDrawingSurface& m_surface;
     toolkit::MessageBoxes& m_boxes;
     std::string m_decimalSeparator;

@@ -1,7 +1,7 @@
 #include "core/number_to_text.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
-#include "tests/graph/picture.h"
+#include "tests/ui/picture.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 #include "window/message_box_reporter.h"

@@ -3,7 +3,9 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "window/graph_readout.h"
+#include "window/graph_description.h"
+#include "window/pointer_readout.h"
+#include "window/values_table.h"
 
 #include <QTest>
 
@@ -121,7 +123,7 @@ private slots:
         QFETCH(int, column);
         const CalcState state = params(3, 7, 250, 2, 12, 0.0001);
         const GraphResult graph = drawn(state);
-        QCOMPARE(graph.columnK.size(), std::size_t(433));
+        QCOMPARE(graph.firstKInColumn.size(), std::size_t(433));
         std::vector<float> grid;
         for (float k = 0.0f; k <= state.mPeriodQty; k = k + state.mGraphStep)
             grid.push_back(k);
@@ -161,7 +163,7 @@ private slots:
         GraphResult graph = DrawGraph(twoYears(), surface, reporter, nullptr, 1);
         if (stopped) {
             graph.stopped = true;
-            graph.columnK.clear();
+            graph.firstKInColumn.clear();
         }
         QCOMPARE(pointerReadout(graph, column, "."), std::optional<std::string>());
     }
@@ -209,4 +211,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestGraphReadout)
-#include "tst_graph_readout.moc"
+#include "tst_graph_texts.moc"
