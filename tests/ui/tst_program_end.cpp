@@ -1,6 +1,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+
 // "Выход" ends the program at once with status 0, running nothing after it (not even the
 // rest of the event loop) but with the output flushed; closing the window ends it too.
 class TestProgramEnd : public QObject {
@@ -24,6 +26,26 @@ private slots:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
+    }
+
+    // A signal to end the program is taken up by the event loop and closes the window there,
+    // once what was running has ended, as a close by the user does.
+    void quitSignalsCloseTheWindow_data() {
+        QTest::addColumn<int>("signal");
+        // clang-format off
+        QTest::newRow("SIGTERM, as from kill or a session's end") << int(SIGTERM);
+        QTest::newRow("SIGINT, as from Ctrl+C in the terminal") << int(SIGINT);
+        QTest::newRow("SIGHUP, as when the terminal goes away") << int(SIGHUP);
+        // clang-format on
+    }
+    void quitSignalsCloseTheWindow() {
+        QFETCH(int, signal);
+        QProcess probe;
+        probe.start(EXIT_PROBE, {"signal", QString::number(signal)});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), QString("started loop ended"));
     }
 };
 
