@@ -47,6 +47,7 @@ struct frmMain::Private {
                 command),
           resultCopy(mainWindow, *w.SummaTxt),
           readouts(*w.GraphicPicBx, boxes, decimalSeparator()) {
+        graph.onStarted = [this] { readouts.graphStarted(); };
         graph.onFinished = [this](const GraphResult& result) { readouts.graphFinished(result); };
     }
 

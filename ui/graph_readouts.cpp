@@ -50,7 +50,19 @@ GraphReadouts::GraphReadouts(QtDrawingSurface& surface, toolkit::MessageBoxes& b
     m_surface.installEventFilter(this);
 }
 
+void GraphReadouts::graphStarted() {
+    m_running = true;
+    m_graph.reset();
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues}) {
+        action->setEnabled(false);
+        action->setToolTip(QString());
+    }
+    m_surface.setAccessibleDescription(fromUtf8(noGraphDescription()));
+    QToolTip::hideText();
+}
+
 void GraphReadouts::graphFinished(const GraphResult& graph) {
+    m_running = false;
     m_graph = graph;
     m_surface.setAccessibleDescription(fromUtf8(graphDescription(graph, m_decimalSeparator)));
     const bool computed = !graph.stopped;
@@ -76,7 +88,7 @@ void GraphReadouts::copyValues() {
 }
 
 void GraphReadouts::chooseFileAndSave() {
-    if (!m_graph || m_graph->stopped)
+    if (m_running || !m_graph || m_graph->stopped)
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString path =
@@ -131,6 +143,10 @@ bool GraphReadouts::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::ContextMenu: {
+        // a menu's own event loop inside the graph's wait would hold the drawing back until
+        // the menu closed
+        if (m_running)
+            return true;
         QMenu menu(&m_surface);
         menu.setObjectName(QStringLiteral("graphMenu"));
         menu.setToolTipsVisible(true);

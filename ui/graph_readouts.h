@@ -23,6 +23,10 @@ public:
     GraphReadouts(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
                   std::string decimalSeparator);
 
+    // Runs as each graph starts: until it has been drawn, nothing of the graph before it is
+    // offered (no readout, no context menu, the commands disabled), and no dialog opens
+    // inside the graph's wait.
+    void graphStarted();
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
 
@@ -49,6 +53,7 @@ private:
     toolkit::MessageBoxes& m_boxes;
     std::string m_decimalSeparator;
     std::optional<GraphResult> m_graph;
+    bool m_running = false; // a graph has started and not yet finished
     QAction* m_copyImage;
     QAction* m_saveImage;
     QAction* m_copyValues;

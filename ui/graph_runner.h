@@ -25,6 +25,8 @@ public:
     // How many threads scan the grid; 0, the default, is one per core.
     void setScanThreads(unsigned threads) { m_scanThreads = threads; }
 
+    // Runs as each graph starts, when the surface has not been cleared yet.
+    std::function<void()> onStarted;
     // Runs after every graph, a stopped one too, once the drawing and the result field are
     // done.
     std::function<void(const GraphResult&)> onFinished;
