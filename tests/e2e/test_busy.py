@@ -6,6 +6,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -87,6 +88,56 @@ class SilentBusTest(unittest.TestCase):
                     self.assertIn(expected, lines)
                     self.assertEqual(len([line for line in lines if "D-Bus" in line]), 1, lines)
                     print(f"window after {took:.2f} s with a silent bus at a {kind}")
+
+    def test_a_bus_that_only_authenticates_does_not_stop_the_window(self):
+        """A session bus that answers the authentication and then passes nothing on, as a
+        sandbox's proxy may: the window shows within 5 s all the same, with the one line on
+        standard error."""
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "bus")
+            bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.addCleanup(bus.close)
+            bus.bind(name)
+            bus.listen(8)
+            kept = []
+
+            def serve():
+                while True:
+                    try:
+                        connection, _ = bus.accept()
+                    except OSError:
+                        return
+                    kept.append(connection)
+                    received = b""
+                    while b"\r\n" not in received:
+                        chunk = connection.recv(256)
+                        if not chunk:
+                            break
+                        received += chunk
+                    connection.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+                    # whatever comes next (BEGIN and the first call) is never answered
+            server = threading.Thread(target=serve, daemon=True)
+            server.start()
+            self.addCleanup(lambda: [c.close() for c in kept])
+            address = f"unix:path={name}"
+            env = dict(os.environ, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DBUS_SESSION_BUS_ADDRESS=address)
+            errors = tempfile.TemporaryFile()
+            self.addCleanup(errors.close)
+            proc = subprocess.Popen([os.environ["RENTCALC_EXE"]], env=env,
+                                    stdin=subprocess.DEVNULL, stderr=errors,
+                                    start_new_session=True)
+            self.addCleanup(_end, proc)
+            wait_until(lambda: _window_of(proc), 5,
+                       "the window while the session bus answers only the authentication",
+                       interval=0.1)
+            _end(proc)
+            errors.seek(0)
+            lines = errors.read().decode().splitlines()
+            expected = (f"{os.environ['RENTCALC_EXE']}: сеансовая шина D-Bus ({address})"
+                        " не ответила за 2 с; программа работает без специальных"
+                        " возможностей (моста AT-SPI)")
+            self.assertIn(expected, lines)
 
 
 class LongGraphTest(unittest.TestCase):
