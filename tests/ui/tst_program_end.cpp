@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -46,6 +48,30 @@ private slots:
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), QString("started loop ended"));
+    }
+
+    // A signal that comes while the picture is being saved lets the save end, renamed into
+    // place: the folder then holds the picture and no temporary file.
+    void quitSignalDuringSavesLeavesOnlyThePicture_data() {
+        QTest::addColumn<int>("signal");
+        // clang-format off
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        // clang-format on
+    }
+    void quitSignalDuringSavesLeavesOnlyThePicture() {
+        QFETCH(int, signal);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess probe;
+        probe.start(EXIT_PROBE, {"signal", QString::number(signal), folder.path()});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), QString("started loop ended"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"график.png"});
     }
 };
 
