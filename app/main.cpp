@@ -1,6 +1,7 @@
 #include "startup/accessibility_bus.h"
 #include "startup/display_check.h"
 #include "ui/frm_main.h"
+#include "ui/quit_signals.h"
 #include "ui/russian_translation.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     installRussianTranslation(app);
     frmMain window;
+    closeOnQuitSignals(window);
     window.show();
     // closing the window ends the loop with status 0; "Выход" ends the process itself
     return app.exec();

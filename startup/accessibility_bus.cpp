@@ -1,6 +1,7 @@
 #include "startup/accessibility_bus.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -75,8 +76,99 @@ std::string hex(const std::string& text) {
     return result;
 }
 
+// What came of a send or a wait for bytes before the deadline.
+enum class Received {
+    Data,   // sent, or some bytes came
+    Closed, // the bus went away or refused: the D-Bus library finds that at once too
+    Nothing // the deadline passed
+};
+
+Received sendAll(int fd, Clock::time_point deadline, const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!limitTo(fd, deadline))
+            return Received::Nothing;
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && timedOut(errno))
+            return Received::Nothing;
+        else if (n < 0 && errno != EINTR)
+            return Received::Closed;
+    }
+    return Received::Data;
+}
+
+// Appends what one receive brings to `into`.
+Received receiveSome(int fd, Clock::time_point deadline, std::string& into) {
+    for (;;) {
+        if (!limitTo(fd, deadline))
+            return Received::Nothing;
+        char bytes[256];
+        const ssize_t n = recv(fd, bytes, sizeof bytes, 0);
+        if (n > 0) {
+            into.append(bytes, std::size_t(n));
+            return Received::Data;
+        }
+        if (n == 0)
+            return Received::Closed;
+        if (timedOut(errno))
+            return Received::Nothing;
+        if (errno != EINTR)
+            return Received::Closed;
+    }
+}
+
+// Whether a step settles the probe: a closed connection is an answer, a deadline passed is
+// silence, and after data the exchange goes on (nothing).
+std::optional<bool> outcome(Received received) {
+    if (received == Received::Data)
+        return std::nullopt;
+    return received == Received::Closed;
+}
+
+// One line of the authentication exchange, up to its "\r\n".
+Received receiveLine(int fd, Clock::time_point deadline, std::string& line) {
+    while (line.find("\r\n") == std::string::npos) {
+        const Received got = receiveSome(fd, deadline, line);
+        if (got != Received::Data)
+            return got;
+    }
+    return Received::Data;
+}
+
+// The message bus's Hello, the first call of every client: a method call in little-endian
+// order with serial 1, no body, and the header fields path, destination, interface and member.
+std::string helloCall() {
+    std::string message = {'l', 1, 0, 1};
+    const auto append32 = [&message](std::uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte)
+            message += char((value >> (8 * byte)) & 0xff);
+    };
+    const auto padTo8 = [&message] { message.resize((message.size() + 7) / 8 * 8, '\0'); };
+    append32(0); // body length
+    append32(1); // serial
+    std::string fields;
+    const auto field = [&fields](char code, char signature, const std::string& value) {
+        fields.resize((fields.size() + 7) / 8 * 8, '\0'); // each field starts on 8 bytes
+        fields += {code, 1, signature, '\0'};
+        for (int byte = 0; byte < 4; ++byte)
+            fields += char((value.size() >> (8 * byte)) & 0xff);
+        fields += value;
+        fields += '\0';
+    };
+    field(1, 'o', "/org/freedesktop/DBus");
+    field(6, 's', "org.freedesktop.DBus");
+    field(2, 's', "org.freedesktop.DBus");
+    field(3, 's', "Hello");
+    append32(std::uint32_t(fields.size()));
+    message += fields;
+    padTo8();
+    return message;
+}
+
 // One entry: nullopt when nothing accepts the connection, otherwise whether the bus answered
-// the authentication request before the deadline.
+// the authentication request and then the first method call before the deadline.
 std::optional<bool> answers(const sockaddr_un& address, socklen_t length,
                             Clock::time_point deadline) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -102,31 +194,21 @@ std::optional<bool> answers(const sockaddr_un& address, socklen_t length,
     // The first bytes a client sends: a NUL byte, then the authentication by user id.
     const std::string request =
         std::string(1, '\0') + "AUTH EXTERNAL " + hex(std::to_string(getuid())) + "\r\n";
-    std::size_t sent = 0;
-    while (sent < request.size()) {
-        if (!limitTo(fd, deadline))
-            return false;
-        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n > 0)
-            sent += static_cast<std::size_t>(n);
-        else if (n < 0 && timedOut(errno))
-            return false;
-        else if (n < 0 && errno != EINTR)
-            return true; // the bus went away: the D-Bus library finds that at once too
-    }
-    // Any reply (OK, REJECTED, an error) or a closed connection is an answer.
-    for (;;) {
-        if (!limitTo(fd, deadline))
-            return false;
-        char reply[64];
-        const ssize_t n = recv(fd, reply, sizeof reply, 0);
-        if (n >= 0)
-            return true;
-        if (timedOut(errno))
-            return false;
-        if (errno != EINTR)
-            return true;
-    }
+    if (const auto settled = outcome(sendAll(fd, deadline, request)))
+        return *settled;
+    // The authentication's reply line. Anything but OK (REJECTED, an error) or a closed
+    // connection makes the D-Bus library give up at once: an answer as good as any.
+    std::string line;
+    if (const auto settled = outcome(receiveLine(fd, deadline, line)))
+        return *settled;
+    if (line.rfind("OK", 0) != 0)
+        return true;
+    // A proxy may authenticate by itself and still never pass a call on: the library's first
+    // call, Hello, must have its reply too.
+    if (const auto settled = outcome(sendAll(fd, deadline, "BEGIN\r\n" + helloCall())))
+        return *settled;
+    std::string reply;
+    return receiveSome(fd, deadline, reply) != Received::Nothing;
 }
 
 } // namespace

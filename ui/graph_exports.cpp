@@ -1,5 +1,6 @@
 #include "ui/graph_exports.h"
 
+#include "ui/image_save.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_text.h"
 #include "window/values_table.h"
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -41,7 +41,17 @@ GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& box
     m_surface.installEventFilter(this);
 }
 
+void GraphExports::graphStarted() {
+    m_running = true;
+    m_graph.reset();
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues}) {
+        action->setEnabled(false);
+        action->setToolTip(QString());
+    }
+}
+
 void GraphExports::graphFinished(const GraphResult& graph) {
+    m_running = false;
     m_graph = graph;
     const bool computed = !graph.stopped;
     m_copyImage->setEnabled(computed);
@@ -65,7 +75,7 @@ void GraphExports::copyValues() {
 }
 
 void GraphExports::chooseFileAndSave() {
-    if (!m_graph || m_graph->stopped)
+    if (m_running || !m_graph || m_graph->stopped)
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString path =
@@ -80,18 +90,7 @@ bool GraphExports::saveImage(const QString& chosen) {
     QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    // QSaveFile writes into a temporary file beside the target and renames it over the target
-    // only when everything was written; on any failure the temporary file is removed.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (!m_surface.image().save(&file, "PNG")) {
-        error = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit())
-        error = file.errorString();
+    const QString error = saveImageFile(m_surface.image(), path);
     if (error.isEmpty())
         return true;
     const QString text = QStringLiteral("Не удалось сохранить изображение в файл\r\n") +
@@ -105,6 +104,10 @@ bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ContextMenu: {
+        // a menu's own event loop inside the graph's wait would hold the drawing back until
+        // the menu closed
+        if (m_running)
+            return true;
         QMenu menu(&m_surface);
         menu.setObjectName(QStringLiteral("graphMenu"));
         menu.setToolTipsVisible(true);

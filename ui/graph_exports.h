@@ -21,6 +21,10 @@ public:
     GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
                  std::string decimalSeparator);
 
+    // Runs as each graph starts: until it has been drawn, nothing of the graph before it is
+    // offered (no context menu, the commands disabled), and no dialog opens inside the
+    // graph's wait.
+    void graphStarted();
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
 
@@ -28,9 +32,9 @@ public:
     void copyValues();
     // Asks for a file name in the desktop's save dialog and saves there.
     void chooseFileAndSave();
-    // Writes the image as PNG through a temporary file in the same folder, renamed over `path`
-    // once whole; on an error a message box says so and no file is left. A name without a
-    // suffix gets ".png". True when saved.
+    // Writes the image as PNG (saveImageFile); on an error a message box names the file and
+    // the reason, and the old file is left as it was. A name without a suffix gets ".png".
+    // True when saved.
     bool saveImage(const QString& path);
 
     QAction& copyImageAction() const { return *m_copyImage; }
@@ -45,6 +49,7 @@ private:
     toolkit::MessageBoxes& m_boxes;
     std::string m_decimalSeparator;
     std::optional<GraphResult> m_graph;
+    bool m_running = false; // a graph has started and not yet finished
     QAction* m_copyImage;
     QAction* m_saveImage;
     QAction* m_copyValues;

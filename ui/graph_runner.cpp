@@ -3,6 +3,7 @@
 #include "core/number_to_text.h"
 #include "window/message_box_reporter.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QProgressDialog>
@@ -95,6 +96,8 @@ public:
         });
         updates.start(kUpdateMilliseconds);
 
+        QWidget* window = m_parent ? m_parent->window() : nullptr;
+        const bool windowActive = window && QApplication::activeWindow() == window;
         QEventLoop loop;
         const std::unique_ptr<QThread> worker(QThread::create(scan));
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
@@ -102,6 +105,13 @@ public:
         worker->start();
         loop.exec();
         worker->wait();
+        // The window system hands the activation back to the window only now and then when
+        // the dialog goes (not at all when the dialog was hidden before it became active), and
+        // without it the window's shortcuts do nothing until it is clicked: the window that
+        // was active when the graph started is made active again, however the dialog closed.
+        dialog.hide();
+        if (windowActive && window->isVisible() && QApplication::activeWindow() != window)
+            window->activateWindow();
     }
 
 private:
@@ -131,6 +141,8 @@ void GraphRunner::drawGraph(const CalcState& state) {
         return;
     Progress progress;
     m_running = &progress;
+    if (onStarted)
+        onStarted();
     DialogScanWaiter waiter(progress.stop, progress.done, progress.total, m_dialogParent);
     MessageBoxReporter reporter(m_boxes);
     const GraphResult result =

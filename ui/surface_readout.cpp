@@ -20,6 +20,12 @@ SurfaceReadout::SurfaceReadout(QtDrawingSurface& surface, std::string decimalSep
     m_surface.installEventFilter(this);
 }
 
+void SurfaceReadout::graphStarted() {
+    m_graph.reset();
+    m_surface.setAccessibleDescription(fromUtf8(noGraphDescription()));
+    QToolTip::hideText();
+}
+
 void SurfaceReadout::graphFinished(const GraphResult& graph) {
     m_graph = graph;
     m_surface.setAccessibleDescription(fromUtf8(graphDescription(graph, m_decimalSeparator)));

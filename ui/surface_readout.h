@@ -18,6 +18,9 @@ class SurfaceReadout : public QObject {
 public:
     SurfaceReadout(QtDrawingSurface& surface, std::string decimalSeparator);
 
+    // Runs as each graph starts: until it has been drawn, nothing of the graph before it is
+    // read out (no tooltip, the description of no graph).
+    void graphStarted();
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
 

@@ -6,12 +6,13 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
 from rentcalc_e2e import (CAPTION, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, SUMMA, Atspi,
-                          E2eError, Rentcalc, _end, send_close_request, states, wait_until,
-                          window_of, xdotool)
+                          E2eError, Rentcalc, _end, extents, send_close_request, states,
+                          wait_until, window_of, xdotool)
 
 # The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
 # after 25 165 824 values. On one processor shared with a busy process it lasts seconds, however
@@ -88,6 +89,56 @@ class SilentBusTest(unittest.TestCase):
                     self.assertEqual(len([line for line in lines if "D-Bus" in line]), 1, lines)
                     print(f"window after {took:.2f} s with a silent bus at a {kind}")
 
+    def test_a_bus_that_only_authenticates_does_not_stop_the_window(self):
+        """A session bus that answers the authentication and then passes nothing on, as a
+        sandbox's proxy may: the window shows within 5 s all the same, with the one line on
+        standard error."""
+        with tempfile.TemporaryDirectory() as folder:
+            name = os.path.join(folder, "bus")
+            bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.addCleanup(bus.close)
+            bus.bind(name)
+            bus.listen(8)
+            kept = []
+
+            def serve():
+                while True:
+                    try:
+                        connection, _ = bus.accept()
+                    except OSError:
+                        return
+                    kept.append(connection)
+                    received = b""
+                    while b"\r\n" not in received:
+                        chunk = connection.recv(256)
+                        if not chunk:
+                            break
+                        received += chunk
+                    connection.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+                    # whatever comes next (BEGIN and the first call) is never answered
+            server = threading.Thread(target=serve, daemon=True)
+            server.start()
+            self.addCleanup(lambda: [c.close() for c in kept])
+            address = f"unix:path={name}"
+            env = dict(os.environ, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DBUS_SESSION_BUS_ADDRESS=address)
+            errors = tempfile.TemporaryFile()
+            self.addCleanup(errors.close)
+            proc = subprocess.Popen([os.environ["RENTCALC_EXE"]], env=env,
+                                    stdin=subprocess.DEVNULL, stderr=errors,
+                                    start_new_session=True)
+            self.addCleanup(_end, proc)
+            wait_until(lambda: _window_of(proc), 5,
+                       "the window while the session bus answers only the authentication",
+                       interval=0.1)
+            _end(proc)
+            errors.seek(0)
+            lines = errors.read().decode().splitlines()
+            expected = (f"{os.environ['RENTCALC_EXE']}: сеансовая шина D-Bus ({address})"
+                        " не ответила за 2 с; программа работает без специальных"
+                        " возможностей (моста AT-SPI)")
+            self.assertIn(expected, lines)
+
 
 class LongGraphTest(unittest.TestCase):
     """A long graph, its progress dialog, and what reaches the window meanwhile."""
@@ -137,6 +188,18 @@ class LongGraphTest(unittest.TestCase):
             last[0] = rows
             return rows if same else None
         return wait_until(settled, 10, "the drawing to settle", interval=0.2)
+
+    def shown_windows(self):
+        """The program's X windows now shown: the main window, tooltips, menus, dialogs."""
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                              str(self.app.proc.pid)], capture_output=True, text=True,
+                             timeout=5, stdin=subprocess.DEVNULL).stdout
+        return set(out.split())
+
+    def titled(self, wid):
+        out = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True,
+                             timeout=5, stdin=subprocess.DEVNULL).stdout
+        return out.strip()
 
     def mark_checked(self):
         return Atspi.StateType.CHECKED in states(self.app.menu_item(MENU_CLEAR_OPTION))
@@ -219,6 +282,35 @@ class LongGraphTest(unittest.TestCase):
         self.wait_graph_end()
         self.assertNotEqual(self.app.read(SUMMA), "")
         self.assertEqual(self.app.read(INPUTS[-1]), "9")
+
+    def test_the_surface_offers_nothing_of_the_last_graph_as_the_next_one_starts(self):
+        """A short graph with the pointer resting on its surface and its readout shown; then a
+        long graph pressed through the accessibility bus: the readout goes before the progress
+        dialog shows, and a right click on the surface then opens no menu."""
+        self.fill(SHORT)
+        self.app.press(self.app.button())
+        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, 10, "the short graph's result")
+        self.set_texts(LONG)
+        x, y, w, h = extents(self.app.drawing_surface())
+        main = self.shown_windows()
+        xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        tooltip = wait_until(lambda: self.shown_windows() - main, 5,
+                             "the readout under the pointer")
+        self.app.press(self.app.button())
+        # The readout goes as the graph starts; the window system hides it anyway once the
+        # dialog shows, so it must be gone while no other window has shown.
+        seen = wait_until(lambda: None if self.shown_windows() & tooltip else self.shown_windows(),
+                          10, "the old readout to go")
+        self.assertEqual(seen - main, set(), "the readout stayed until the dialog showed")
+        xdotool("click", "3")
+        # a menu would show at once; the dialog, once it shows, may close it again
+        opened = set()
+        for _ in range(15):
+            opened |= {wid for wid in self.shown_windows() - main - tooltip
+                       if self.titled(wid) != CAPTION}
+            time.sleep(0.02)
+        self.assertEqual(opened, set(), "a menu opened on the surface during the graph")
+        self.wait_graph_end()
 
     def test_closing_during_a_graph_ends_the_program_with_status_zero_within_a_second(self):
         for row in ("before the dialog shows", "while the dialog shows"):

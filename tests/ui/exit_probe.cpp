@@ -1,25 +1,47 @@
 // Starts the window as the program does and then leaves it the way the first argument says:
-// "exit" chooses "Выход", "close" closes the window. Prints what ran, so that the test sees
-// whether anything ran after the exit command.
+// "exit" chooses "Выход", "close" closes the window, "signal N" sends the program signal N,
+// "signal N FOLDER" sends it while the picture is saved into FOLDER again and again. Prints
+// what ran, so that the test sees whether anything ran after the exit command.
 #include "ui/frm_main.h"
+#include "ui/graph_exports.h"
+#include "ui/quit_signals.h"
 #include "ui/russian_translation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     installRussianTranslation(app);
     frmMain window;
+    closeOnQuitSignals(window);
     window.show();
     const bool viaExit = argc > 1 && std::strcmp(argv[1], "exit") == 0;
-    QTimer::singleShot(0, &window, [&window, viaExit] {
+    const int signal = argc > 2 && std::strcmp(argv[1], "signal") == 0 ? std::atoi(argv[2]) : 0;
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QTimer::singleShot(0, &window, [&window, viaExit, signal, folder] {
         std::fputs("started", stdout); // left in the buffer: the exit must flush it
-        if (viaExit) {
+        if (signal != 0 && !folder.isEmpty()) {
+            // the signal comes from another thread while the saves run one after another
+            std::thread sender([signal] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                kill(getpid(), signal);
+            });
+            for (int k = 0; k < 20; ++k)
+                window.findChild<GraphExports*>()->saveImage(folder + "/график.png");
+            sender.join();
+        } else if (signal != 0) {
+            std::raise(signal);
+        } else if (viaExit) {
             window.findChild<QAction*>("mnuWindowExit")->trigger();
             std::fputs(" after exit", stdout);
         } else {

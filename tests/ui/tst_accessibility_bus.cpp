@@ -4,13 +4,18 @@
 #include <QTest>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(BusAnswer)
@@ -23,10 +28,13 @@ constexpr auto kTimeout = 300ms;
 
 // How a fake bus behaves once a client connects.
 enum class Behaviour {
-    Silent,  // accepts (into the backlog) and never reads or writes: a stopped daemon
-    Answers, // reads the authentication request and replies OK, as a bus does
-    HangsUp, // closes each connection at once
-    Full,    // never accepts, and its backlog is full
+    Silent,            // accepts (into the backlog) and never reads or writes: a stopped daemon
+    Answers,           // reads the authentication request and replies OK, as a bus does
+    HangsUp,           // closes each connection at once
+    Full,              // never accepts, and its backlog is full
+    AuthenticatesOnly, // replies OK, then reads the client's calls and never answers them
+    AnswersHello,      // replies OK, then answers the client's Hello, as a bus does
+    Rejects,           // replies REJECTED to the authentication and keeps the connection
 };
 
 } // namespace
@@ -57,7 +65,7 @@ public:
                     break;
             }
         }
-        if (behaviour == Behaviour::Answers || behaviour == Behaviour::HangsUp)
+        if (behaviour != Behaviour::Silent && behaviour != Behaviour::Full)
             m_server = std::thread([this, behaviour] { serve(behaviour); });
     }
     ~FakeBus() {
@@ -65,6 +73,8 @@ public:
         if (m_server.joinable())
             m_server.join();
         close(m_fd);
+        for (const int connection : m_kept)
+            close(connection);
         for (const int client : m_clients)
             close(client);
     }
@@ -82,11 +92,52 @@ private:
                     send(connection, reply, sizeof reply - 1, MSG_NOSIGNAL);
                 }
             }
+            if (behaviour == Behaviour::AuthenticatesOnly || behaviour == Behaviour::AnswersHello ||
+                behaviour == Behaviour::Rejects) {
+                converse(connection, behaviour);
+                m_kept.push_back(connection);
+                continue;
+            }
             close(connection);
         }
     }
 
+    // Reads the authentication request and replies; then, as `behaviour` says, reads the
+    // client's BEGIN and its Hello (a little-endian method call naming the member "Hello")
+    // and answers it with a method return, or never answers.
+    static void converse(int connection, Behaviour behaviour) {
+        std::string received;
+        const auto receive = [&](const std::string& until) {
+            char bytes[256];
+            while (received.find(until) == std::string::npos) {
+                const ssize_t n = recv(connection, bytes, sizeof bytes, 0);
+                if (n <= 0)
+                    return false;
+                received.append(bytes, std::size_t(n));
+            }
+            return true;
+        };
+        if (!receive("\r\n"))
+            return;
+        const std::string reply = behaviour == Behaviour::Rejects
+                                      ? "REJECTED EXTERNAL\r\n"
+                                      : "OK 0123456789abcdef0123456789abcdef\r\n";
+        send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        if (behaviour != Behaviour::AnswersHello)
+            return;
+        received.clear();
+        if (!receive("Hello"))
+            return;
+        const std::string call = received.substr(received.find("BEGIN\r\n") + 7);
+        if (call.size() < 16 || call[0] != 'l' || call[1] != 1)
+            return;
+        // a method return (type 2), the header's fields left out: the probe reads no further
+        const char method[] = {'l', 2, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+        send(connection, method, sizeof method, MSG_NOSIGNAL);
+    }
+
     int m_fd = -1;
+    std::vector<int> m_kept; // connections kept open
     std::vector<int> m_clients;
     std::thread m_server;
 };
@@ -108,6 +159,9 @@ private slots:
         const auto answers = static_cast<int>(Behaviour::Answers);
         const auto hangsUp = static_cast<int>(Behaviour::HangsUp);
         const auto full = static_cast<int>(Behaviour::Full);
+        const auto authenticatesOnly = static_cast<int>(Behaviour::AuthenticatesOnly);
+        const auto answersHello = static_cast<int>(Behaviour::AnswersHello);
+        const auto rejects = static_cast<int>(Behaviour::Rejects);
         // clang-format off
         QTest::newRow("a bus that answers") << "unix:path=%A" << QList<int>{answers} << false << BusAnswer::Answered;
         QTest::newRow("a bus that accepts and stays silent") << "unix:path=%A" << QList<int>{silent} << false << BusAnswer::Silent;
@@ -125,6 +179,10 @@ private slots:
         QTest::newRow("the first entry unreachable, the second silent") << "unix:path=%A.missing;unix:path=%B" << QList<int>{answers, silent} << false << BusAnswer::Silent;
         QTest::newRow("the first entry answers, the second is silent") << "unix:path=%A;unix:path=%B" << QList<int>{answers, silent} << false << BusAnswer::Answered;
         QTest::newRow("the first entry silent, the second answers") << "unix:path=%A;unix:path=%B" << QList<int>{silent, answers} << false << BusAnswer::Silent;
+        QTest::newRow("a bus that authenticates and never answers the first call") << "unix:path=%A" << QList<int>{authenticatesOnly} << false << BusAnswer::Silent;
+        QTest::newRow("the same at an abstract name") << "unix:abstract=%A" << QList<int>{authenticatesOnly} << true << BusAnswer::Silent;
+        QTest::newRow("a bus that answers the first call") << "unix:path=%A" << QList<int>{answersHello} << false << BusAnswer::Answered;
+        QTest::newRow("a bus that rejects the authentication") << "unix:path=%A" << QList<int>{rejects} << false << BusAnswer::Answered;
         // clang-format on
     }
     void probe() {
@@ -160,6 +218,8 @@ private slots:
         // clang-format off
         QTest::newRow("a silent bus is left") << static_cast<int>(Behaviour::Silent) << true;
         QTest::newRow("an answering bus is kept") << static_cast<int>(Behaviour::Answers) << false;
+        QTest::newRow("a bus that only authenticates is left") << static_cast<int>(Behaviour::AuthenticatesOnly) << true;
+        QTest::newRow("a bus that answers the first call is kept") << static_cast<int>(Behaviour::AnswersHello) << false;
         QTest::newRow("no bus address is kept unset") << -1 << false;
         // clang-format on
     }
@@ -191,6 +251,45 @@ private slots:
             if (behaviour >= 0)
                 QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(address.c_str()));
         }
+    }
+
+    // A real message bus takes the probe's Hello for what it is and answers it at once. The
+    // daemon is started with fork and exec: the thread sanitizer's runtime cannot follow the
+    // clone that QProcess makes.
+    void aRealBusAnswersTheFirstCall() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string address = "unix:path=" + dir.filePath("bus").toStdString();
+        int output[2];
+        QVERIFY(pipe2(output, O_CLOEXEC) == 0);
+        const pid_t daemon = fork();
+        QVERIFY(daemon >= 0);
+        if (daemon == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            const std::string option = "--address=" + address;
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
+                   option.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(output[1]);
+        // the daemon prints its address once it listens; nothing comes when it is not installed
+        pollfd ready{output[0], POLLIN, 0};
+        char printed[512];
+        const bool listening = poll(&ready, 1, 5000) == 1 && read(output[0], printed, 512) > 0;
+        BusAnswer answer = BusAnswer::Unreachable;
+        auto took = std::chrono::steady_clock::duration::zero();
+        if (listening) {
+            const auto start = std::chrono::steady_clock::now();
+            answer = probeSessionBus(address, 2000ms);
+            took = std::chrono::steady_clock::now() - start;
+        }
+        kill(daemon, SIGTERM);
+        waitpid(daemon, nullptr, 0);
+        close(output[0]);
+        if (!listening)
+            QSKIP("dbus-daemon is not installed or did not start");
+        QCOMPARE(answer, BusAnswer::Answered);
+        QVERIFY(took < 1000ms);
     }
 };
 

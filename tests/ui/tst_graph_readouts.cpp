@@ -11,10 +11,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -248,6 +250,63 @@ private slots:
             QVERIFY(!QFile::exists(path + ".png"));
         }
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // In the first moments of a long graph, before its progress dialog shows, the surface
+    // offers nothing of the graph drawn before it: no readout under the pointer, no context
+    // menu, no command, no file dialog. The graph is stopped from its dialog if that shows.
+    void firstMomentsOfALongGraphOfferNothingOld() {
+        draw({"2", "10", "1000", "5", "1", "1"});
+        QCOMPARE(hover(216), QString("n = 1 — 1000"));
+        QApplication::clipboard()->setText("before");
+
+        // whatever opens meanwhile is noted and closed, so that the test never hangs on it
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                opened << popup->objectName();
+                popup->close();
+            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                opened << "file dialog";
+                dialog->reject();
+            }
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (progress && progress->isVisible())
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        closer.start();
+
+        QString summaMeanwhile;
+        QString readoutMeanwhile = "not looked at";
+        QList<bool> enabledMeanwhile;
+        QString descriptionMeanwhile;
+        QTimer::singleShot(20, [&] {
+            summaMeanwhile = find<QLineEdit>("SummaTxt")->text();
+            readoutMeanwhile = hover(216);
+            for (QAction* action : {&exports()->copyImageAction(), &exports()->saveImageAction(),
+                                    &exports()->copyValuesAction()})
+                enabledMeanwhile << action->isEnabled();
+            descriptionMeanwhile = surface()->accessibleDescription();
+            const QPoint at = surface()->mapTo(m_window.get(), surface()->rect().center());
+            QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
+            QTest::qWait(50);
+            exports()->copyValues();
+            exports()->copyImage();
+            exports()->chooseFileAndSave();
+        });
+        // the longest grid there is, every value evaluated step by step: a good part of a
+        // second on every core of a fast machine
+        draw({"100000000", "0.00001", "1" + QString(38, '0'), "0.00002", "1", "1.0000001"});
+        // the first graph's number still stood: the look was taken while the graph ran
+        QCOMPARE(summaMeanwhile, QString("2150"));
+        QCOMPARE(readoutMeanwhile, QString());
+        QCOMPARE(enabledMeanwhile, QList<bool>({false, false, false}));
+        QCOMPARE(descriptionMeanwhile, QString("График ещё не построен."));
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     }
 };
 

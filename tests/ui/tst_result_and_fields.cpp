@@ -245,6 +245,49 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     }
 
+    // The context menu of the empty field offers «Копировать» disabled; once it has closed,
+    // the shortcut copies the next number as before.
+    void copyAfterTheMenuOnAnEmptyField_data() {
+        QTest::addColumn<bool>(
+            "byEscape"); // the menu closed with Esc, or as a click elsewhere does
+        QTest::addColumn<QString>("where"); // the widget with the focus at Ctrl+Shift+C
+        // clang-format off
+        QTest::newRow("menu closed with Esc, the shortcut in the period field") << true << "PeriodQtyTxt";
+        QTest::newRow("menu closed with Esc, the shortcut on the button") << true << "CountBtn";
+        QTest::newRow("menu closed elsewhere, the shortcut in the period field") << false << "PeriodQtyTxt";
+        // clang-format on
+    }
+    void copyAfterTheMenuOnAnEmptyField() {
+        QFETCH(bool, byEscape);
+        QFETCH(QString, where);
+        openWindow();
+        chooseMode('I');
+        bool seen = false;
+        bool offered = true;
+        onPopup([&](QMenu& menu) {
+            QAction* copy = entry(menu, "Копировать");
+            seen = copy != nullptr;
+            offered = copy && copy->isEnabled();
+            if (byEscape)
+                QTest::keyClick(&menu, Qt::Key_Escape);
+        });
+        rightClick(edit("SummaTxt"));
+        QTRY_VERIFY(seen);
+        QVERIFY(!offered);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // the offscreen platform leaves no window active when a popup closes, as a desktop's
+        // window manager does not; the window's shortcuts need it active
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        calculate('I', {"3", "10", "1000", "5", "1"});
+        QCOMPARE(edit("SummaTxt")->text(), QString("3467.5"));
+        QApplication::clipboard()->setText("before");
+        QWidget* focus = find<QWidget>(where);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("3467.5"));
+    }
+
     void resultDescriptionSaysWhatTheNumberIs_data() {
         QTest::addColumn<char>("mode");
         QTest::addColumn<QStringList>("texts");

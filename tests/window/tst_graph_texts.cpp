@@ -208,6 +208,73 @@ private slots:
                 "\n"));
         }
     }
+
+    // The count of grid values in the description takes the word's plural as Russian has it:
+    // by the last digit, except that 11 to 14 in the last two take the genitive plural.
+    void countOfValuesInTheDescription_data() {
+        QTest::addColumn<int>("values"); // the grid 0, 1, ..., values - 1; none for n = -1
+        QTest::addColumn<std::string>("counted");
+        // clang-format off
+        QTest::newRow("no value at all") << 0 << std::string("0 значений");
+        QTest::newRow("one") << 1 << std::string("1 значение");
+        QTest::newRow("two") << 2 << std::string("2 значения");
+        QTest::newRow("four") << 4 << std::string("4 значения");
+        QTest::newRow("five") << 5 << std::string("5 значений");
+        QTest::newRow("ten") << 10 << std::string("10 значений");
+        QTest::newRow("eleven") << 11 << std::string("11 значений");
+        QTest::newRow("twelve") << 12 << std::string("12 значений");
+        QTest::newRow("thirteen") << 13 << std::string("13 значений");
+        QTest::newRow("fourteen") << 14 << std::string("14 значений");
+        QTest::newRow("fifteen") << 15 << std::string("15 значений");
+        QTest::newRow("twenty-one") << 21 << std::string("21 значение");
+        QTest::newRow("twenty-two") << 22 << std::string("22 значения");
+        QTest::newRow("twenty-five") << 25 << std::string("25 значений");
+        QTest::newRow("a hundred and one") << 101 << std::string("101 значение");
+        QTest::newRow("a hundred and eleven") << 111 << std::string("111 значений");
+        QTest::newRow("a hundred and twelve") << 112 << std::string("112 значений");
+        QTest::newRow("a hundred and thirteen") << 113 << std::string("113 значений");
+        QTest::newRow("a hundred and fourteen") << 114 << std::string("114 значений");
+        QTest::newRow("a hundred and twenty-one") << 121 << std::string("121 значение");
+        QTest::newRow("a thousand and two") << 1002 << std::string("1002 значения");
+        QTest::newRow("a thousand and twelve") << 1012 << std::string("1012 значений");
+        // clang-format on
+    }
+    void countOfValuesInTheDescription() {
+        QFETCH(int, values);
+        QFETCH(std::string, counted);
+        const GraphResult graph = drawn(params(values > 0 ? values - 1 : -1, 10, 1000, 5, 1, 1));
+        QCOMPARE(graph.gridSize, std::uint64_t(values));
+        const std::string text = graphDescription(graph, ".");
+        const std::string start = "График наращенной суммы по числу периодов n от 0 до " +
+                                  NumberToText(float(values > 0 ? values - 1 : -1), ".") +
+                                  " с шагом 1, " + counted + ".";
+        QCOMPARE(QString::fromStdString(text.substr(0, start.size())),
+                 QString::fromStdString(start));
+    }
+
+    // A pointer exactly halfway between two grid values reads the smaller one. The grid 0, 2,
+    // ..., 432 on 433 columns puts each value on the column of its own number, so the odd
+    // columns lie halfway; f(k) = 1000 k (no interest and no growth).
+    void pointerHalfwayReadsTheSmallerValue_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<std::string>("text");
+        // clang-format off
+        QTest::newRow("on the dot of 2") << 2 << std::string("n = 2 — 2000");
+        QTest::newRow("halfway between 0 and 2") << 1 << std::string("n = 0 — 0");
+        QTest::newRow("halfway between 2 and 4") << 3 << std::string("n = 2 — 2000");
+        QTest::newRow("halfway between 216 and 218") << 217 << std::string("n = 216 — 216000");
+        QTest::newRow("halfway between 430 and the last value, 432") << 431 << std::string("n = 430 — 430000");
+        QTest::newRow("on the last value") << 432 << std::string("n = 432 — 432000");
+        // clang-format on
+    }
+    void pointerHalfwayReadsTheSmallerValue() {
+        QFETCH(int, column);
+        QFETCH(std::string, text);
+        const GraphResult graph = drawn(params(432, 0, 1000, 0, 1, 2));
+        QCOMPARE(graph.firstKInColumn.size(), std::size_t(433));
+        QCOMPARE(QString::fromStdString(pointerReadout(graph, column, ".").value_or("none")),
+                 QString::fromStdString(text));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestGraphReadout)

@@ -1,0 +1,84 @@
+#include "tests/fakes/recording_toolkit.h"
+#include "tests/graph/graph_params.h"
+#include "ui/graph_runner.h"
+#include "ui/qt_drawing_surface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// However the progress dialog of a long graph closes, the window that started the graph is
+// the active one again, so that its shortcuts work without a click first.
+class TestAfterProgress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowActiveAgainAfterTheDialog_data() {
+        QTest::addColumn<QString>("how");
+        // clang-format off
+        QTest::newRow("«Отмена» clicked") << "cancel";
+        QTest::newRow("Esc in the active dialog") << "escape";
+        QTest::newRow("Esc the dialog takes before it is active") << "reject";
+        QTest::newRow("a close request on the dialog") << "close";
+        QTest::newRow("the graph ends by itself") << "wait";
+        // clang-format on
+    }
+    void windowActiveAgainAfterTheDialog() {
+        QFETCH(QString, how);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Наращенная сумма растущей ренты"));
+        auto* layout = new QVBoxLayout(&window);
+        auto* surface = new QtDrawingSurface;
+        surface->setFixedSize(433, 393);
+        layout->addWidget(surface);
+        int shortcutRuns = 0;
+        QAction shortcut(&window);
+        shortcut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        window.addAction(&shortcut);
+        QObject::connect(&shortcut, &QAction::triggered, [&shortcutRuns] { ++shortcutRuns; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        CallLog log;
+        fake::TextField summa("SummaTxt", log);
+        fake::MessageBoxes boxes(log);
+        GraphRunner runner(*surface, summa, boxes, ".", &window);
+        runner.setScanThreads(1);
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || seen)
+                return;
+            seen = true;
+            if (how == "cancel")
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (how == "reject")
+                dialog->reject();
+            else if (how == "close")
+                dialog->close();
+        });
+        watch.start();
+        // one thread on the longest grid, every value evaluated step by step: seconds
+        const CalcState st = how == "wait" ? params(2e7, 0.00001, 1e38, 0.00002, 1, 1)
+                                           : params(1e8, 0.00001, 1e38, 0.00002, 1, 1.0000001);
+        runner.drawGraph(st);
+        QVERIFY(seen);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeWindow(), &window);
+        QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(shortcutRuns, 1);
+    }
+};
+
+QTEST_MAIN(TestAfterProgress)
+#include "tst_after_progress.moc"
