@@ -222,8 +222,13 @@ void provenLoop(const ProvenValues::Parts& c, const float* periods, float* value
     const Table& t = table();
     for (std::size_t from = 0; from < count; from += kLanes) {
         const std::size_t m = std::min(kLanes, count - from);
+        // whole loads and stores where the lanes are all there: a store of a few floats
+        // followed by a wider load waits for the store to finish
         Floats k{};
-        std::memcpy(&k, periods + from, m * sizeof(float));
+        if (m == kLanes)
+            std::memcpy(&k, periods + from, sizeof k);
+        else
+            std::memcpy(&k, periods + from, m * sizeof(float));
         const Doubles n = __builtin_convertvector(k, Doubles);
         const Power A = power(n, c.aHead, c.aTail, t);
         const Power B = power(n, c.bHead, c.bTail, t);
@@ -245,7 +250,10 @@ void provenLoop(const ProvenValues::Parts& c, const float* periods, float* value
                                  ((highBits & 0x7f800000) != 0x7f800000);
         const FloatBits undecided = FloatBits{} + 0x7fc00000;
         const FloatBits out = proven ? lowBits : undecided;
-        std::memcpy(values + from, &out, m * sizeof(float));
+        if (m == kLanes)
+            std::memcpy(values + from, &out, sizeof out);
+        else
+            std::memcpy(values + from, &out, m * sizeof(float));
     }
 }
 
