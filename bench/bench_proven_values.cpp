@@ -25,8 +25,9 @@ struct Grid {
 };
 
 Grid gridFor(std::int64_t values) {
-    return {100.0f, float(10.0 / 100), 1000.0f, float(5.0 / 100 + 1), 1.0f,
-            float(100.0 / double(values))};
+    return {100.0f,  float(10.0 / 100),
+            1000.0f, float(5.0 / 100 + 1),
+            1.0f,    float(100.0 / double(values))};
 }
 
 // The grid as the graph builds it: 0, then k + s while k <= n, until the counter stalls.
@@ -95,8 +96,8 @@ double stepByStepShare(const Grid& g) {
     const ProvenValues proven(g.q, b, g.p, double(g.q) - std::pow(b, 1.0 / double(g.p)), g.R);
     std::vector<float> values(ks.size());
     proven.values(ks.data(), values.data(), ks.size());
-    return double(std::count_if(values.begin(), values.end(),
-                                [](float v) { return std::isnan(v); })) /
+    return double(
+               std::count_if(values.begin(), values.end(), [](float v) { return std::isnan(v); })) /
            double(ks.size());
 }
 
