@@ -139,6 +139,8 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
     m_D = ev.sub(m_q, C);
     m_plain = !ev.failed() && std::isfinite(m_R) && std::isfinite(m_q) && std::isfinite(m_p) &&
               std::isfinite(m_b) && std::isfinite(e2) && std::isfinite(C) && std::isfinite(m_D);
+    if (m_plain)
+        m_proven = ProvenValues(m_q, m_b, m_p, m_D, m_R);
 }
 
 // With finite parameters and a finite period count, every fault of countIndex leaves an
@@ -150,6 +152,9 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
 // a finite result mean that the step-by-step evaluation meets no fault and stores this value.
 CountResult CountIndexCurve::at(float lPeriodQty) const noexcept {
     if (m_plain && std::isfinite(lPeriodQty)) {
+        float proven;
+        if (m_proven.value(lPeriodQty, proven))
+            return CountResult{proven, FaultClass::None};
         double N;
         const float value =
             m_D == 0 ? plainValue<true>(lPeriodQty, N) : plainValue<false>(lPeriodQty, N);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/proven_values.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -81,6 +83,8 @@ private:
     double m_b = 0.0;     // 1 + i
     double m_D = 0.0;     // q - (1+i)^(1/p)
     bool m_plain = false; // the parameters' part is finite and free of faults
+    // the values off the limit's branch that need no pow
+    ProvenValues m_proven;
 };
 
 template <class Next>
@@ -101,6 +105,14 @@ bool CountIndexCurve::plainValues(Next& next, float* periods, float* values,
             values[j] = plainValue<true>(n, N);
             finite &= std::isfinite(N);
         }
+    } else if (m_proven.enabled()) {
+        for (std::size_t j = 0; j < count; ++j)
+            periods[j] = local();
+        m_proven.values(periods, values, count);
+        double N;
+        for (std::size_t j = 0; j < count; ++j)
+            if (std::isnan(values[j]))
+                values[j] = plainValue<false>(periods[j], N);
     } else {
         double N;
         for (std::size_t j = 0; j < count; ++j) {

@@ -16,8 +16,9 @@ from rentcalc_e2e import (CAPTION, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, 
 
 # The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
 # after 25 165 824 values. On one processor shared with a busy process it lasts seconds, however
-# fast the machine, so that its progress dialog shows.
-LONG = ["100000000", "0.00001", "1", "0.00002", "1", "1.0000001"]
+# fast the machine, so that its progress dialog shows. Growth and interest are both 2^-23, so
+# that q = 1 + i exactly and every value takes the limit's branch, step by step with libm's pow.
+LONG = ["100000000", "0.000011920928955078125", "1", "0.000011920928955078125", "1", "1.0000001"]
 # a graph that is over at once, and its largest value
 SHORT = ["2", "10", "1000", "5", "1", "1"]
 SHORT_RESULT = "2150"

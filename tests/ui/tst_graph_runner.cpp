@@ -26,9 +26,10 @@ namespace {
 
 // n = 1e8 with a step just over 1: the grid's additions stall at 2^25 after 25 165 824 values,
 // the longest grid there is, about a second on one thread, and more on the processor the test
-// shares with a busy thread (see initTestCase).
+// shares with a busy thread (see initTestCase). Growth and interest are both 2^-23, so that
+// q = 1 + i exactly and every value takes the limit's branch, step by step with libm's pow.
 CalcState longGraph() {
-    return params(1e8, 0.00001, 1, 0, 1, 1.0000001);
+    return params(1e8, 0.000011920928955078125, 1, 0.000011920928955078125, 1, 1.0000001);
 }
 
 // What the progress dialog showed, if it showed, and what was done to it once it did. Keys

@@ -1,0 +1,155 @@
+// The graph's evaluation of its values against the arithmetic it replaces. The yardstick,
+// BM_floor2, is the formula alone with libm's pow, two powers per grid value and the part that
+// depends only on the parameters computed once, nothing of ours in it. BM_curve is the same
+// grid through CountIndexCurve::plainValues, as the scan calls it: the proven values where the
+// bound allows and the plain ones elsewhere. BM_CurveOverFloor times the two back to back in
+// each iteration, so that the machine's drift falls on both alike; `ratio` is the median of
+// the pairs' ratios. `step_by_step` is the share of grid values that went the plain way.
+// The grids are bench_graph's: n = 100, rate 10 %, payment 1000, growth 5 %, one payment a
+// year, and a step that gives about the argument's number of values.
+#include "core/count_index.h"
+#include "core/proven_values.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Grid {
+    float n, i, R, q, p, s;
+};
+
+Grid gridFor(std::int64_t values) {
+    return {100.0f,  float(10.0 / 100),
+            1000.0f, float(5.0 / 100 + 1),
+            1.0f,    float(100.0 / double(values))};
+}
+
+// The grid as the graph builds it: 0, then k + s while k <= n, until the counter stalls.
+std::vector<float> periodsOf(const Grid& g) {
+    std::vector<float> ks{0.0f};
+    for (float k = 0.0f;;) {
+        const float after = k + g.s;
+        if (after == k || !std::isfinite(after) || !(after <= g.n))
+            break;
+        ks.push_back(k = after);
+    }
+    return ks;
+}
+
+// Leaves the upper halves of the vector registers clean: after a 256-bit instruction, every
+// SSE-encoded call into libm runs several times slower until they are cleared.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx"))) void clearUpperHalves() {
+    __builtin_ia32_vzeroupper();
+}
+const bool kHasAvx = __builtin_cpu_supports("avx");
+void cleanVectorState() {
+    if (kHasAvx)
+        clearUpperHalves();
+}
+#else
+void cleanVectorState() {}
+#endif
+
+void floor2(const Grid& g, std::size_t count) {
+    cleanVectorState();
+    const double i = g.i, R = g.R, q = g.q, p = g.p;
+    const double b = 1 + i;
+    const double D = q - std::pow(b, 1 / p);
+    float k = 0.0f;
+    for (std::size_t j = 0; j < count; ++j) {
+        const double n = k;
+        const double S = (std::pow(q, n * p) - std::pow(b, n)) / D * R;
+        benchmark::DoNotOptimize(float(S));
+        k = k + g.s;
+    }
+}
+
+// The curve's values in the scan's blocks of 256, the grid counter made as they are evaluated.
+void curve(const Grid& g, const CountIndexCurve& f, std::size_t count) {
+    cleanVectorState();
+    struct Next {
+        float k, s;
+        float operator()() {
+            const float at = k;
+            k = k + s;
+            return at;
+        }
+    } next{0.0f, g.s};
+    float ks[256], ys[256];
+    for (std::size_t from = 0; from < count; from += 256) {
+        const std::size_t m = std::min<std::size_t>(256, count - from);
+        benchmark::DoNotOptimize(f.plainValues(next, ks, ys, m));
+        benchmark::DoNotOptimize(ys);
+    }
+}
+
+double stepByStepShare(const Grid& g) {
+    const std::vector<float> ks = periodsOf(g);
+    const double b = 1.0 + double(g.i);
+    const ProvenValues proven(g.q, b, g.p, double(g.q) - std::pow(b, 1.0 / double(g.p)), g.R);
+    std::vector<float> values(ks.size());
+    proven.values(ks.data(), values.data(), ks.size());
+    return double(
+               std::count_if(values.begin(), values.end(), [](float v) { return std::isnan(v); })) /
+           double(ks.size());
+}
+
+void BM_floor2(benchmark::State& state) {
+    const Grid g = gridFor(state.range(0));
+    const std::size_t count = periodsOf(g).size();
+    for (auto _ : state)
+        floor2(g, count);
+    state.counters["values"] = double(count);
+}
+
+void BM_curve(benchmark::State& state) {
+    const Grid g = gridFor(state.range(0));
+    const std::size_t count = periodsOf(g).size();
+    const CountIndexCurve f(g.i, g.R, g.q, g.p);
+    for (auto _ : state)
+        curve(g, f, count);
+    state.counters["values"] = double(count);
+    state.counters["step_by_step"] = stepByStepShare(g);
+}
+
+void BM_CurveOverFloor(benchmark::State& state) {
+    const Grid g = gridFor(state.range(0));
+    const std::size_t count = periodsOf(g).size();
+    const CountIndexCurve f(g.i, g.R, g.q, g.p);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        floor2(g, count);
+        const auto t1 = Clock::now();
+        curve(g, f, count);
+        const auto t2 = Clock::now();
+        const double fl = std::chrono::duration<double>(t1 - t0).count();
+        const double cu = std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(cu / fl);
+        state.SetIterationTime(fl + cu);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["step_by_step"] = stepByStepShare(g);
+}
+
+BENCHMARK(BM_floor2)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_curve)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurveOverFloor)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

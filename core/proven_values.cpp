@@ -1,0 +1,264 @@
+#include "core/proven_values.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
+
+// What a value rests on, with u = 2^-53 (a double's unit roundoff) and every operation of
+// double and of 64-bit extended (long double) arithmetic rounded to nearest as IEEE 754 requires:
+//
+// 1. libm's pow. countIndex's powers are A = pow(q, n*p) and B = pow(1+i, n); n*p is exact (two
+//    24-bit significands). The GNU C library's manual lists the known maximum error of pow on
+//    x86_64 as 1 ulp, that is at most 2^-52 of the exact power; we allow twice that, 2^-51.
+//    The evaluator is on only with that library (2.28 or later) on x86_64.
+//
+// 2. The logarithms, once per graph, in extended precision (64-bit significand, unit roundoff
+//    2^-64). x = m * 2^e with m in [1/sqrt 2, sqrt 2); m - 1 and m + 1 are exact, and
+//    ln m = 2 (s + s^3/3 + ... + s^25/25) + t with s = (m - 1)/(m + 1), |s| <= 0.1716, s^2 <=
+//    0.0295, and a truncation |t| <= 2^-70 |s|. s carries one rounding; the sum after s has
+//    positive terms, is at most 0.0102 |s| and is computed within 70 roundings, so ln m is within
+//    3 * 2^-64 of itself. e ln 2 (ln 2 held within 2^-65) adds 1.5 * 2^-64 of itself, and since
+//    |e ln 2| >= 2 |ln m| when e != 0, ln x is within 7.1 * 2^-64 < 2^-61 of itself; p ln q adds
+//    one more rounding. So the exponent y = n*p*ln q (or n*ln(1+i)) is within |y| * 2^-60.8.
+//
+// 3. The exponential, per value: y = n*head + n*tail (the first product exact, the second
+//    within 2^-71.5 for |y| <= 700), then k = round(y * 64/ln 2), r = y - k*ln2/64 with
+//    ln2/64 = C1 + C2, C1 of 33 bits so that k*C1 is exact (|k| < 2^16), |r| <= 0.00542, and r
+//    within 2^-58 after its three roundings. exp(r) - 1 is its Taylor polynomial of degree 6
+//    (truncation below 2^-65) evaluated within 1.02 u |r|. 2^(j/64) comes from a table made of
+//    square roots of 2 (each rounded once) and their products, within 2^-59.9, held as a head
+//    and a tail double. The power 2^(k/64) * exp(r) = 2^m * T[j] * (1 + P) is then within
+//    1.02 u + 2^-57 < 2^-52.5 of the exact power, plus the exponent's |y| * 2^-59.9.
+//
+// 4. The formula. With A' and B' our powers within eA and eB of the exact ones and libm's within
+//    2^-51 of them, |A - A'| <= (eA + 2^-51) |A'| (1 + 2^-50), and the same for B; libm's
+//    A - B lies within dN, the sum of the two, of our A' - B'. countIndex's N = A - B, N/D and
+//    S = (N/D)*R each round once (relative u; neither quotient nor product underflows, as we
+//    require |N'| >= 2^-999 |D| and |S'| >= 2^-1000), and so do our N' = A' - B', R/D (once per
+//    graph) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'| of S';
+//    the bound used, dN |R/D| (1 + 2^-40) + 9u |S'|, also covers its own roundings and those of
+//    S' - bound and S' + bound. When both ends round to the same single-precision value, every
+//    point between them does (rounding is monotonic), and that value, finite, is countIndex's
+//    result. No fault arises on the way: both bases are positive, |y| <= 700 keeps both powers
+//    and N far inside the double range, D is not zero and the single-precision result is finite.
+
+namespace {
+
+constexpr double kU = 0x1p-53;
+constexpr double kMaxExponent = 700.0;
+constexpr double kLibmPow = 0x1p-51;              // twice the manual's 1 ulp
+constexpr double kOwnPow = 0x1.6bp-53;            // 2^-52.5 of step 3, before the exponent's part
+constexpr double kExponentRel = 0x1.12p-60;       // 2^-59.9 of |y|, steps 2 and 3
+constexpr double kInvStep = 0x1.71547652b82fep+6; // 64/ln 2
+constexpr double kStepHead = 0x1.62e42fefp-7;     // ln 2/64, 33 bits
+constexpr double kStepTail = 0x1.473de6af278edp-40;
+constexpr double kShift = 0x1.8p52; // adding it rounds to an integer
+
+struct Table {
+    std::array<double, 64> head{}, tail{};
+    Table() {
+        // 2^(1/2), 2^(1/4), ..., 2^(1/64), each a square root of the one before
+        long double roots[6];
+        long double root = 2.0L;
+        for (long double& r : roots)
+            r = root = std::sqrt(root);
+        for (int j = 0; j < 64; ++j) {
+            long double t = 1.0L;
+            for (int bit = 0; bit < 6; ++bit)
+                if (j & (32 >> bit))
+                    t *= roots[bit];
+            head[j] = static_cast<double>(t);
+            tail[j] = static_cast<double>(t - static_cast<long double>(head[j]));
+        }
+    }
+};
+
+const Table& table() {
+    static const Table t;
+    return t;
+}
+
+// The bound's premises, checked on this machine: the C library and the processor whose pow has
+// the error limit used, and extended arithmetic with a 64-bit significand.
+bool platformAsAssumed() {
+#if defined(__x86_64__) && defined(__GLIBC__)
+    if constexpr (std::numeric_limits<long double>::digits != 64)
+        return false;
+    const char* version = gnu_get_libc_version();
+    char* end = nullptr;
+    const long major = std::strtol(version, &end, 10);
+    if (*end != '.')
+        return false;
+    const long minor = std::strtol(end + 1, nullptr, 10);
+    if (major < 2 || (major == 2 && minor < 28))
+        return false;
+    volatile long double one = 1.0L, tiny = 0x1p-63L;
+    return one + tiny != one;
+#else
+    return false;
+#endif
+}
+
+bool platformOk() {
+    static const bool ok = platformAsAssumed();
+    return ok;
+}
+
+// ln x for finite x > 0, within 2^-61 of itself (step 2 above)
+long double logExtended(long double x) {
+    int e = 0;
+    long double m = std::frexp(x, &e);
+    if (m < 0.70710678118654752440L) {
+        m *= 2;
+        --e;
+    }
+    const long double s = (m - 1) / (m + 1);
+    const long double z = s * s;
+    long double sum = 1.0L / 25;
+    for (int k = 23; k >= 3; k -= 2)
+        sum = sum * z + 1.0L / k;
+    const long double lnM = 2 * (s + s * z * sum);
+    constexpr long double kLn2 = 0xb.17217f7d1cf79acp-4L;
+    return static_cast<long double>(e) * kLn2 + lnM;
+}
+
+void split(long double m, double& head, double& tail) {
+    const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(m));
+    head = std::bit_cast<double>(bits & ~((std::uint64_t{1} << 24) - 1));
+    tail = static_cast<double>(m - static_cast<long double>(head));
+}
+
+// Four values at a time, in the compiler's vector types: two registers of two on any x86_64,
+// one register where the processor has 256-bit vectors. The operations are those of one value,
+// lane by lane, so the bound is the same.
+// The helpers below take and return them only inside this file, inlined, so no call between
+// code built for different processors passes them.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+constexpr std::size_t kLanes = 4;
+using Doubles = double __attribute__((vector_size(8 * kLanes)));
+using Bits = std::uint64_t __attribute__((vector_size(8 * kLanes)));
+using Floats = float __attribute__((vector_size(4 * kLanes)));
+using FloatBits = std::int32_t __attribute__((vector_size(4 * kLanes)));
+
+inline Doubles magnitude(Doubles x) {
+    return std::bit_cast<Doubles>(std::bit_cast<Bits>(x) & ~(std::uint64_t{1} << 63));
+}
+
+struct Power {
+    Doubles value;
+    Doubles exponent; // |y| and a little more, for the bound; infinite when out of range
+};
+
+// e^(n*head + n*tail) (step 3 above); an exponent beyond 700 or not-a-number gives an infinite
+// `exponent` and some finite value
+inline Power power(Doubles n, double head, double tail, const Table& t) {
+    Doubles hi = n * head;
+    const Doubles lo = n * tail;
+    const Doubles size = magnitude(hi);
+    const auto inRange = size <= kMaxExponent;
+    hi = inRange ? hi : Doubles{};
+    const Doubles z = hi * kInvStep + kShift;
+    const Doubles kd = z - kShift;
+    const Doubles r = ((hi - kd * kStepHead) - kd * kStepTail) + lo;
+    // z holds k in its low bits; k + 1023*64 is positive, its low six bits are j and the rest
+    // is m + 1023, the exponent field of 2^m
+    const Bits biased = std::bit_cast<Bits>(z) - std::bit_cast<std::uint64_t>(kShift) + 1023 * 64;
+    const Bits j = biased & 63;
+    const Doubles scale = std::bit_cast<Doubles>((biased >> 6) << 52);
+    Doubles head_, tail_;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+        head_[l] = t.head[j[l]];
+        tail_[l] = t.tail[j[l]];
+    }
+    const Doubles P =
+        r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+    const Doubles T = head_ + (tail_ + head_ * P);
+    const Doubles infinity = Doubles{} + std::numeric_limits<double>::infinity();
+    return {T * scale, inRange ? size + 0x1p-10 : infinity};
+}
+
+} // namespace
+
+ProvenValues::ProvenValues(double q, double b, double p, double D, double R) noexcept {
+    if (!(q > 0 && b > 0 && std::isfinite(q) && std::isfinite(b) && std::isfinite(p) && p != 0 &&
+          std::isfinite(D) && D != 0 && std::isfinite(R)) ||
+        !platformOk())
+        return;
+    split(static_cast<long double>(p) * logExtended(q), m_c.aHead, m_c.aTail);
+    split(logExtended(b), m_c.bHead, m_c.bTail);
+    m_c.RD = R / D;
+    m_c.absRD = std::abs(m_c.RD) * (1 + 0x1p-40);
+    m_c.smallestN = 0x1p-999 * std::abs(D);
+    table();
+    m_enabled = true;
+}
+
+bool ProvenValues::value(float lPeriodQty, float& value) const noexcept {
+    if (!m_enabled)
+        return false;
+    values(&lPeriodQty, &value, 1);
+    return !std::isnan(value);
+}
+
+namespace {
+
+// Built twice where the compiler can choose between them at run time, for processors with
+// and without 256-bit vectors; the arithmetic is the same.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void provenLoop(const ProvenValues::Parts& c, const float* periods, float* values, std::size_t count) {
+    const Table& t = table();
+    for (std::size_t from = 0; from < count; from += kLanes) {
+        const std::size_t m = std::min(kLanes, count - from);
+        // whole loads and stores where the lanes are all there: a store of a few floats
+        // followed by a wider load waits for the store to finish
+        Floats k{};
+        if (m == kLanes)
+            std::memcpy(&k, periods + from, sizeof k);
+        else
+            std::memcpy(&k, periods + from, m * sizeof(float));
+        const Doubles n = __builtin_convertvector(k, Doubles);
+        const Power A = power(n, c.aHead, c.aTail, t);
+        const Power B = power(n, c.bHead, c.bTail, t);
+        const Doubles N = A.value - B.value;
+        const Doubles S = N * c.RD;
+        const Doubles eA = kLibmPow + kOwnPow + A.exponent * kExponentRel;
+        const Doubles eB = kLibmPow + kOwnPow + B.exponent * kExponentRel;
+        // |S'| dN/|N'| without the division: |S'|/|N'| is |R/D| within two roundings
+        const Doubles dN = eA * magnitude(A.value) + eB * magnitude(B.value);
+        const Doubles sizeS = magnitude(S);
+        const Doubles spread = dN * c.absRD + 9 * kU * sizeS;
+        const Floats low = __builtin_convertvector(S - spread, Floats);
+        const Floats high = __builtin_convertvector(S + spread, Floats);
+        const FloatBits lowBits = std::bit_cast<FloatBits>(low);
+        const FloatBits highBits = std::bit_cast<FloatBits>(high);
+        const auto wide =
+            spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
+        const FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits) &
+                                 ((highBits & 0x7f800000) != 0x7f800000);
+        const FloatBits undecided = FloatBits{} + 0x7fc00000;
+        const FloatBits out = proven ? lowBits : undecided;
+        if (m == kLanes)
+            std::memcpy(values + from, &out, sizeof out);
+        else
+            std::memcpy(values + from, &out, m * sizeof(float));
+    }
+}
+
+} // namespace
+
+void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {
+    provenLoop(m_c, periods, values, count);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+
+// The formula's values for one set of parameters, at many period counts, without libm's pow
+// where that can be proven to change nothing. The two powers of a value, q^(n*p) and (1+i)^n,
+// share their bases across a graph: the bases' logarithms are taken once, in extended
+// precision, and each value costs two short exponentials and a bound on how far the result can
+// lie from the value countIndex computes with libm's pow. A value is given only when every
+// number within that bound rounds to the same single-precision value, so it is countIndex's
+// value bit for bit, with no fault; any other value is left to the caller.
+class ProvenValues {
+public:
+    // Gives no value at all.
+    ProvenValues() noexcept = default;
+    // q, 1 + i and p widened to double, and the denominator q - (1+i)^(1/p) and the payment R
+    // as countIndex computes them, for parameters whose own part of the formula met no fault.
+    // Gives no value at all when the denominator is zero (the limit's branch), when a base is
+    // not positive, or when this machine's libm or arithmetic is not the one the bound rests on.
+    ProvenValues(double q, double b, double p, double D, double R) noexcept;
+
+    bool enabled() const noexcept { return m_enabled; }
+    // The value at `count` period counts into `values`: countIndex's value where it is proven,
+    // not-a-number where it is not (a proven value is always finite).
+    void values(const float* periods, float* values, std::size_t count) const noexcept;
+    // The same for one period count: true, with the value in `value`, when it is proven.
+    bool value(float lPeriodQty, float& value) const noexcept;
+
+    // What the values are computed from, once per graph.
+    struct Parts {
+        // p*ln(q) and ln(1+i), each split into a head of 29 significant bits (so that a period
+        // count times it is exact) and a tail
+        double aHead = 0.0, aTail = 0.0, bHead = 0.0, bTail = 0.0;
+        double RD = 0.0;        // R/D, rounded once
+        double absRD = 0.0;     // |R/D| and a little more, for the bound
+        double smallestN = 0.0; // the least numerator whose N/D is above 2^-1000
+    };
+
+private:
+    Parts m_c;
+    bool m_enabled = false;
+};
