@@ -11,6 +11,7 @@
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
 // so far, so compare sizes one per process (bench/peak-memory does that).
 #include "core/count_index.h"
+#include "core/vector_state.h"
 #include "graph/draw_graph.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
@@ -113,6 +114,7 @@ void BM_floor3(benchmark::State& state) {
     const Stretch part = stretchFor(in, 0, 1);
     const double i = in.i, R = in.R, q = in.q, p = in.p;
     for (auto _ : state) {
+        cleanVectorState();
         float k = part.start;
         for (std::uint64_t j = 0; j < part.count; ++j) {
             const double n = k;
@@ -127,7 +129,10 @@ void BM_floor3(benchmark::State& state) {
 }
 
 // The same with what depends only on the parameters computed once: two powers a value.
+// Each floor starts with clean vector registers, as each of the scan's stretches does: the
+// drawing timed beside it leaves them dirty, which would slow its powers 2.5 times.
 void floor2(const Params& in, const Stretch& part) {
+    cleanVectorState();
     const double i = in.i, R = in.R, q = in.q, p = in.p;
     const double b = 1 + i;
     const double D = q - std::pow(b, 1 / p);

@@ -9,6 +9,7 @@
 // year, and a step that gives about the argument's number of values.
 #include "core/count_index.h"
 #include "core/proven_values.h"
+#include "core/vector_state.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,21 +42,6 @@ std::vector<float> periodsOf(const Grid& g) {
     }
     return ks;
 }
-
-// Leaves the upper halves of the vector registers clean: after a 256-bit instruction, every
-// SSE-encoded call into libm runs several times slower until they are cleared.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx"))) void clearUpperHalves() {
-    __builtin_ia32_vzeroupper();
-}
-const bool kHasAvx = __builtin_cpu_supports("avx");
-void cleanVectorState() {
-    if (kHasAvx)
-        clearUpperHalves();
-}
-#else
-void cleanVectorState() {}
-#endif
 
 void floor2(const Grid& g, std::size_t count) {
     cleanVectorState();

@@ -1,6 +1,7 @@
 #include "graph/grid_scan.h"
 
 #include "core/count_index.h"
+#include "core/vector_state.h"
 #include "graph/extremes.h"
 #include "graph/period_grid.h"
 #include "graph/stretch_scheduler.h"
@@ -62,6 +63,8 @@ struct GridSums {
 // taken in grid order, so that the evaluations run back to back, free of the bookkeeping that
 // follows each; a block is a whole fraction of the values between two stop checks.
 void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
+    // the thread may come from drawing, whose vector state slows every power below
+    cleanVectorState();
     const float s = setup.grid.s;
     std::optional<ColumnAccumulator> curve;
     if (setup.columns)
