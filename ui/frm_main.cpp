@@ -48,6 +48,7 @@ struct frmMain::Private {
                 command),
           resultCopy(mainWindow, *w.SummaTxt), exports(*w.GraphicPicBx, boxes, decimalSeparator()),
           readout(*w.GraphicPicBx, decimalSeparator()) {
+        graph.onStarted = [this] { readout.graphStarted(); };
         graph.onFinished = [this](const GraphResult& result) {
             exports.graphFinished(result);
             readout.graphFinished(result);

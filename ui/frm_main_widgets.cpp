@@ -114,7 +114,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     w.GraphicPicBx = new QtDrawingSurface(client);
     w.GraphicPicBx->setObjectName(QStringLiteral("GraphicPicBx"));
     w.GraphicPicBx->setGeometry(twipsRect(3360, 720, 6495, 5895));
-    w.GraphicPicBx->setFocusPolicy(Qt::NoFocus);
+    // the keys walk the graph's points while it has the focus
+    w.GraphicPicBx->setFocusPolicy(Qt::StrongFocus);
     w.GraphicPicBx->setAccessibleName(QStringLiteral("График"));
 
     w.ParamFrame = new QGroupBox(QStringLiteral("Расчет показателя"), client);
@@ -175,6 +176,7 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     QWidget::setTabOrder(w.TempGrowTxt, w.PaysQtyTxt);
     QWidget::setTabOrder(w.PaysQtyTxt, w.GraphStepTxt);
     QWidget::setTabOrder(w.GraphStepTxt, w.CountBtn);
+    QWidget::setTabOrder(w.CountBtn, w.GraphicPicBx);
 
     QMenuBar* bar = window.menuBar();
     // the window's heights count the menu bar inside the window, also on desktops with a global

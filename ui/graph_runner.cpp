@@ -131,6 +131,8 @@ void GraphRunner::drawGraph(const CalcState& state) {
         return;
     Progress progress;
     m_running = &progress;
+    if (onStarted)
+        onStarted();
     DialogScanWaiter waiter(progress.stop, progress.done, progress.total, m_dialogParent);
     MessageBoxReporter reporter(m_boxes);
     const GraphResult result =

@@ -26,6 +26,8 @@ public:
     // on (its CPU affinity, which taskset and cgroups narrow).
     void setScanThreads(unsigned threads) { m_scanThreads = threads; }
 
+    // Runs as each graph starts, when the surface has not been cleared yet.
+    std::function<void()> onStarted;
     // Runs after every graph, a stopped one too, once the drawing and the result field are
     // done.
     std::function<void(const GraphResult&)> onFinished;
