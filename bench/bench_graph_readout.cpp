@@ -150,8 +150,8 @@ void BM_yardstick(benchmark::State& state) {
     char text[64];
     for (auto _ : state) {
         const double i = 0.1, R = 1000.0, q = 1.05, p = 1.0;
-        const double v = R * (std::pow(q, k * p) - std::pow(1.0 + i, k)) /
-                         (q - std::pow(1.0 + i, 1.0 / p));
+        const double v =
+            R * (std::pow(q, k * p) - std::pow(1.0 + i, k)) / (q - std::pow(1.0 + i, 1.0 / p));
         const int a = std::snprintf(text, sizeof text, "%.7G", k);
         const int b = std::snprintf(text + 32, 32, "%.7G", v);
         benchmark::DoNotOptimize(a + b);
@@ -165,10 +165,18 @@ BENCHMARK(BM_keyStep)
     ->ArgsProduct({{1000, 1000000, -2}, {0, 1, 2}})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_pointerMove)->Arg(1000)->Arg(1000000)->Arg(-2)->UseRealTime()->Unit(
-    benchmark::kMicrosecond);
-BENCHMARK(BM_pointerThenKey)->Arg(1000)->Arg(1000000)->Arg(-2)->UseRealTime()->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_pointerMove)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(-2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_pointerThenKey)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Arg(-2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
