@@ -1,3 +1,4 @@
+#include "tests/ui/contrast.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
@@ -232,6 +233,32 @@ private slots:
                                      "Копировать значения"}));
         // the point (1, 1000) is on column 216, row 210
         QCOMPARE(opened, surface()->mapToGlobal(QPoint(216, 210)));
+    }
+
+    // The readout's text stands out from the window at 4.5:1 at least, the marker's ring from
+    // the surface's background and from the curve at 3:1 at least.
+    void readoutAndMarkerContrast() {
+        draw({"2", "10", "1000", "5", "1", "1"});
+        for (const char* name :
+             {"readoutHorizontal", "readoutVertical", "readoutSmallest", "readoutPoint"}) {
+            QLabel* label = find<QLabel>(name);
+            const QImage image = label->grab().toImage();
+            const QColor background = commonColour(image, image.rect());
+            const QColor text = strongestColour(image, image.rect(), background);
+            QVERIFY2(contrastRatio(text, background) >= 4.5,
+                     qPrintable(QString("%1: %2 on %3").arg(name, text.name(), background.name())));
+        }
+        tabToTheSurface();
+        QTest::keyClick(surface(), Qt::Key_Right);
+        const QImage image = shown();
+        // the ring around the point (1, 1000) on column 216, row 210, in its full colour
+        QVERIFY(holdsColour(image, QRect(206, 200, 21, 21),
+                            QColor::fromRgb(QtDrawingSurface::kMarkerColour)));
+        const QColor ring = QColor::fromRgb(QtDrawingSurface::kMarkerColour);
+        QVERIFY(contrastRatio(ring, surface()->background()) >= 3.0);
+        QVERIFY(contrastRatio(ring, QColor(0, 0, 0)) >= 3.0);
+        const QColor frame = QColor::fromRgb(QtDrawingSurface::kFocusFrameColour);
+        QVERIFY(contrastRatio(frame, surface()->background()) >= 3.0);
     }
 };
 
