@@ -5,7 +5,8 @@ while they are open after Shift+F10."""
 import sys
 import unittest
 
-from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, Rentcalc, descendants, wait_until)
+from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc, descendants,
+                          wait_until)
 
 GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения"]
 
@@ -46,7 +47,21 @@ class GraphKeysTest(unittest.TestCase):
         self.app.key("Tab")
         surface = self.app.drawing_surface()
         wait_until(lambda: self.app.has_focus(surface), 5, "the focus on the surface")
+        # what a screen reader hears of: the name changes the program announces on the bus
+        told = []
+        listener = Atspi.EventListener.new(
+            lambda event: told.append(event.source.get_name()) if event.source else None)
+        listener.register("object:property-change:accessible-name")
+        self.addCleanup(lambda: listener.deregister("object:property-change:accessible-name"))
+        context = GLib.MainContext.default()
+
+        def heard(text):
+            while context.iteration(False):
+                pass
+            return text in told
         self.app.key("Right")
+        wait_until(lambda: heard("График: n = 1 — 1000"), 5,
+                   lambda: f"a name change telling n = 1 (heard {told})")
         wait_until(lambda: "n = 1 — 1000" in self.labels(), 5,
                    lambda: f"the point n = 1 in the readout (labels {self.labels()})")
         wait_until(lambda: surface.get_name() == "График: n = 1 — 1000", 5,
