@@ -1,6 +1,7 @@
 #include "ui/frm_main_widgets.h"
 
 #include "ui/light_palette.h"
+#include "ui/open_menu_accessible.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "window/twips.h"
@@ -94,6 +95,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     window.setFont(designFont(8.25, false));
     window.setPalette(fixedLightPalette());
 
+    // the result field's context menu is listed as the client area's child while it is open
+    installOpenMenuAccessibility();
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("clientArea"));
     window.setCentralWidget(client);

@@ -1,7 +1,7 @@
 #include "ui/qt_drawing_surface.h"
 
-#include <QAccessibleWidget>
-#include <QMenu>
+#include "ui/open_menu_accessible.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -24,47 +24,11 @@ double centreOffset(double width) {
     return (std::lround(width) % 2 == 1) ? 0.5 : 0.0;
 }
 
-// The surface as a screen reader sees it: a widget whose open context menu is its child, so
-// that the menu and its items are in the accessibility tree while it is open. Qt leaves popup
-// windows out of the tree, and a screen reader walking it would never find them.
-class SurfaceAccessible : public QAccessibleWidget {
-public:
-    explicit SurfaceAccessible(QWidget* surface) : QAccessibleWidget(surface) {}
-
-    int childCount() const override { return openMenu() ? 1 : 0; }
-    QAccessibleInterface* child(int index) const override {
-        QMenu* menu = openMenu();
-        return index == 0 && menu ? QAccessible::queryAccessibleInterface(menu) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override {
-        QMenu* menu = openMenu();
-        return menu && child && child->object() == menu ? 0 : -1;
-    }
-
-private:
-    QMenu* openMenu() const {
-        for (QMenu* menu : widget()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-            if (menu->isVisible())
-                return menu;
-        return nullptr;
-    }
-};
-
-QAccessibleInterface* surfaceAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String("QtDrawingSurface") && object && object->isWidgetType())
-        return new SurfaceAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 QtDrawingSurface::QtDrawingSurface(QWidget* parent) : QWidget(parent) {
     // before anything asks for the surface's accessible interface, which Qt keeps once made
-    static const bool accessibleMenus = [] {
-        QAccessible::installFactory(surfaceAccessible);
-        return true;
-    }();
-    (void)accessibleMenus;
+    installOpenMenuAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,12 +1,13 @@
 """The graph by keyboard and by ear, read back through the accessibility bus: the readout's
 lines beside the graph, the keys' walk on the surface, and the context menus with their items
-while they are open after Shift+F10."""
+while they are open: the graph's after Shift+F10, the result field's (which takes no focus)
+after a right click."""
 
 import sys
 import unittest
 
-from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc, descendants,
-                          wait_until)
+from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc, descendants, extents,
+                          states, wait_until)
 
 GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения"]
 
@@ -28,11 +29,19 @@ class GraphKeysTest(unittest.TestCase):
                 if a.get_role() == Atspi.Role.LABEL and Atspi.StateType.SHOWING in
                 set(a.get_state_set().get_states())]
 
-    def menu_items(self, control):
-        """The names of the items of the popup menu that a control holds while it is open."""
+    def menu_items(self, control, open_only=False):
+        """The names of the items of the popup menus that a control holds while they are open
+        (with open_only, of those that show: the menu bar's menus are held, shut, too)."""
         control.clear_cache()
-        return [a.get_name() for a in descendants(control)
-                if a.get_role() == Atspi.Role.MENU_ITEM and a.get_name()]
+        found = []
+        for menu in descendants(control):
+            if menu.get_role() != Atspi.Role.POPUP_MENU:
+                continue
+            if open_only and Atspi.StateType.SHOWING not in states(menu):
+                continue
+            found += [a.get_name() for a in descendants(menu)
+                      if a.get_role() == Atspi.Role.MENU_ITEM and a.get_name()]
+        return found
 
     def test_readout_lines_after_a_graph(self):
         lines = wait_until(lambda: "Наименьшее значение: 0 при n = 0" in self.labels()
@@ -80,6 +89,16 @@ class GraphKeysTest(unittest.TestCase):
         self.assertEqual(items, GRAPH_MENU)
         self.app.key("Escape")
         wait_until(lambda: not self.menu_items(surface), 5, "the menu to close")
+
+    def test_the_result_fields_menu_is_in_the_tree_while_open(self):
+        x, y, w, h = extents(self.app.field(SUMMA))
+        self.app.click_at(x + w // 2, y + h // 2, button=3)
+        items = wait_until(lambda: self.menu_items(self.app.frame, open_only=True), 5,
+                           "the result's context menu on the accessibility bus")
+        self.assertEqual(items, ["Копировать"])
+        self.app.key("Escape")
+        wait_until(lambda: not self.menu_items(self.app.frame, open_only=True), 5,
+                   "the menu to close")
 
 
 if __name__ == "__main__":
