@@ -191,7 +191,8 @@ bool SurfaceReadout::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-        if (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) {
+        if ((key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
+            (key->key() == Qt::Key_Menu && mods == Qt::NoModifier)) {
             openMenuAtMarker();
             return true;
         }
@@ -229,7 +230,7 @@ bool SurfaceReadout::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::ContextMenu: {
-        // the Menu key's menu, which the platform asks for at the pointer, opens at the marker
+        // a keyboard's menu that the platform asks for at the pointer opens at the marker
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         if (menu->reason() == QContextMenuEvent::Keyboard && !m_placingMenu) {
             openMenuAtMarker();

@@ -212,8 +212,16 @@ private slots:
         QCOMPARE(shown(), image);
     }
 
-    // Shift+F10 on the focused surface opens its menu at the marker.
-    void shiftF10OpensTheMenuAtTheMarker() {
+    // Shift+F10 and the Menu key on the focused surface open its menu at the marker.
+    void keyboardOpensTheMenuAtTheMarker_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("the Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+    void keyboardOpensTheMenuAtTheMarker() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         draw({"2", "10", "1000", "5", "1", "1"});
         tabToTheSurface();
         QTest::keyClick(surface(), Qt::Key_Right);
@@ -228,7 +236,7 @@ private slots:
                 texts << a->text();
             menu->close();
         });
-        QTest::keyClick(surface(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
                                      "Копировать значения"}));
         // the point (1, 1000) is on column 216, row 210
