@@ -1,6 +1,7 @@
 #include "ui/frm_main_widgets.h"
 
 #include "ui/light_palette.h"
+#include "ui/open_menu_accessible.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "window/twips.h"
@@ -94,6 +95,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     window.setFont(designFont(8.25, false));
     window.setPalette(fixedLightPalette());
 
+    // the result field's context menu is listed as the client area's child while it is open
+    installOpenMenuAccessibility();
     auto* client = new QWidget(&window);
     client->setObjectName(QStringLiteral("clientArea"));
     window.setCentralWidget(client);
@@ -114,7 +117,8 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     w.GraphicPicBx = new QtDrawingSurface(client);
     w.GraphicPicBx->setObjectName(QStringLiteral("GraphicPicBx"));
     w.GraphicPicBx->setGeometry(twipsRect(3360, 720, 6495, 5895));
-    w.GraphicPicBx->setFocusPolicy(Qt::NoFocus);
+    // the keys walk the graph's points while it has the focus
+    w.GraphicPicBx->setFocusPolicy(Qt::StrongFocus);
     w.GraphicPicBx->setAccessibleName(QStringLiteral("График"));
 
     w.ParamFrame = new QGroupBox(QStringLiteral("Расчет показателя"), client);
@@ -175,6 +179,7 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     QWidget::setTabOrder(w.TempGrowTxt, w.PaysQtyTxt);
     QWidget::setTabOrder(w.PaysQtyTxt, w.GraphStepTxt);
     QWidget::setTabOrder(w.GraphStepTxt, w.CountBtn);
+    QWidget::setTabOrder(w.CountBtn, w.GraphicPicBx);
 
     QMenuBar* bar = window.menuBar();
     // the window's heights count the menu bar inside the window, also on desktops with a global

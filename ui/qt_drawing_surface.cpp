@@ -1,5 +1,7 @@
 #include "ui/qt_drawing_surface.h"
 
+#include "ui/open_menu_accessible.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -10,6 +12,11 @@
 namespace {
 
 constexpr QRgb kForeground = 0xff000000u;
+// The marker's ring, in logical pixels: wider than the curve's dots (5) and the minimum's (8),
+// so that it shows around either.
+constexpr double kMarkerRadius = 6.5;
+constexpr double kMarkerPen = 2.0;
+constexpr int kFocusFrameInset = 2;
 
 // Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
 // even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
@@ -20,6 +27,8 @@ double centreOffset(double width) {
 } // namespace
 
 QtDrawingSurface::QtDrawingSurface(QWidget* parent) : QWidget(parent) {
+    // before anything asks for the surface's accessible interface, which Qt keeps once made
+    installOpenMenuAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -264,6 +273,53 @@ void QtDrawingSurface::paintEvent(QPaintEvent*) {
     painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
                              m_image.height() / m_mapping.geometry().pixelRatio),
                       m_image);
+    // over the image, never into it
+    if (m_marker) {
+        const double ratio = m_mapping.geometry().pixelRatio;
+        const QPointF centre((m_marker->x() + 0.5) / ratio, (m_marker->y() + 0.5) / ratio);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgb(kMarkerColour), kMarkerPen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, kMarkerRadius, kMarkerRadius);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (hasFocus()) {
+        // dashed, a little inside the edges, so that the axes on the edges still show
+        QPen pen(QColor::fromRgb(kFocusFrameColour), 1);
+        pen.setDashPattern({3, 2});
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(kFocusFrameInset, kFocusFrameInset, -kFocusFrameInset - 1,
+                                         -kFocusFrameInset - 1));
+    }
+}
+
+QRect QtDrawingSurface::markerRect(QPoint devicePixel) const {
+    const double ratio =
+        m_mapping.geometry().pixelRatio > 0 ? m_mapping.geometry().pixelRatio : 1.0;
+    const QPointF centre((devicePixel.x() + 0.5) / ratio, (devicePixel.y() + 0.5) / ratio);
+    const double reach = kMarkerRadius + kMarkerPen + 1.0;
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
+void QtDrawingSurface::setMarker(std::optional<QPoint> devicePixel) {
+    if (devicePixel == m_marker)
+        return;
+    if (m_marker)
+        update(markerRect(*m_marker));
+    m_marker = devicePixel;
+    if (m_marker)
+        update(markerRect(*m_marker));
+}
+
+void QtDrawingSurface::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void QtDrawingSurface::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void QtDrawingSurface::resizeEvent(QResizeEvent* event) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,13 +35,24 @@ public:
     void setCurrentPosition(PointF at) override { m_position = at; }
     DeviceGeometry deviceGeometry() const override;
 
-    // What is drawn, one pixel per device pixel.
+    // What is drawn, one pixel per device pixel. The marker and the focus frame are never
+    // part of it.
     QImage image() const;
     QColor background() const;
+
+    // A ring around this device pixel, shown over the image until it is moved or taken
+    // away; nothing for none.
+    void setMarker(std::optional<QPoint> devicePixel);
+    std::optional<QPoint> marker() const { return m_marker; }
+    // The marker's ring and the frame of the keyboard focus.
+    static constexpr QRgb kMarkerColour = 0xffe00000u;
+    static constexpr QRgb kFocusFrameColour = 0xff1f5f99u;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Recreates the image, cleared, when the widget's device size has changed. The primitives
@@ -57,6 +69,7 @@ private:
     void drawSegment(PointF from, PointF to, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
     void fillColumn(int x, int top, int bottom, QRgb colour);
+    QRect markerRect(QPoint devicePixel) const;
 
     mutable QImage m_image;
     mutable QPainter m_painter;        // open on m_image while primitives are being drawn
@@ -79,4 +92,5 @@ private:
     bool m_userScale = false;
     int m_penWidth = 1;
     PointF m_position;
+    std::optional<QPoint> m_marker;
 };

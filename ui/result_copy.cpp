@@ -28,7 +28,8 @@ void ResultCopy::copy() {
 bool ResultCopy::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_result || event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
-    QMenu menu(&m_result);
+    // a child of the field's parent, which lists it in the accessibility tree while it is open
+    QMenu menu(m_result.parentWidget());
     menu.setObjectName(QStringLiteral("resultMenu"));
     menu.addAction(m_copy);
     m_copy->setEnabled(!m_result.text().isEmpty());

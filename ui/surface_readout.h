@@ -1,22 +1,30 @@
 #pragma once
 
 #include "graph/draw_graph.h"
+#include "window/graph_readout.h"
+#include "window/toolkit.h"
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <string>
 
+class QLabel;
 class QPoint;
+class QWidget;
 class QtDrawingSurface;
 
-// What the drawing surface tells besides its pixels, after each graph: its accessible
-// description, and a tooltip with the grid value and sum under the pointer. Nothing of it
-// draws on the surface. A child of the surface's, as QObject.
+// What the drawing surface tells besides its pixels: its accessible description after each
+// graph, a tooltip with the grid value and sum under the pointer, the readout's lines under
+// the parameter frame (shown and hidden with the surface), the marker on the point being read
+// and the keys' walk over the grid while the surface has the focus. Nothing of it draws into
+// the surface's image. A child of the surface's, as QObject.
 class SurfaceReadout : public QObject {
     Q_OBJECT
 public:
     SurfaceReadout(QtDrawingSurface& surface, std::string decimalSeparator);
+    ~SurfaceReadout() override;
 
     // Runs as each graph starts: until it has been drawn, nothing of the graph before it is
     // read out (no tooltip, the description of no graph).
@@ -24,13 +32,29 @@ public:
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
 
+    // The readout's lines, top to bottom.
+    QWidget& lines() const { return *m_panel; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Line;
+    class SurfaceName;
+
     std::optional<std::string> readoutAt(QPoint position) const;
+    int columnAt(QPoint position) const;
+    void placeMarker();
+    // A context menu asked for by the keyboard opens at the marker.
+    void openMenuAtMarker();
 
     QtDrawingSurface& m_surface;
     std::string m_decimalSeparator;
     std::optional<GraphResult> m_graph;
+    QWidget* m_panel;
+    std::unique_ptr<Line> m_horizontal, m_vertical, m_smallest, m_point;
+    std::unique_ptr<SurfaceName> m_name;
+    std::unique_ptr<GraphReadout> m_readout;
+    bool m_pointerInside = false;
+    bool m_placingMenu = false;
 };

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-namespace {
-
-// "1 значение", "2 значения", "5 значений"
 std::string valuesCount(std::uint64_t count) {
     const std::uint64_t lastTwo = count % 100;
     const std::uint64_t last = count % 10;
@@ -19,8 +16,6 @@ std::string valuesCount(std::uint64_t count) {
     }
     return std::to_string(count) + " " + word;
 }
-
-} // namespace
 
 std::string noGraphDescription() {
     return "График ещё не построен.";

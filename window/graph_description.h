@@ -2,6 +2,7 @@
 
 #include "graph/draw_graph.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,3 +16,6 @@ std::string noGraphDescription();
 // The surface's description after a graph: the range of n and the step, how many grid values
 // there are, the largest value and where it lies, the smallest (the minimum marker's point).
 std::string graphDescription(const GraphResult& graph, std::string_view decimalSeparator);
+
+// A count of grid values with its word: "1 значение", "2 значения", "5 значений".
+std::string valuesCount(std::uint64_t count);

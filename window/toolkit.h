@@ -32,6 +32,14 @@ public:
     virtual void setEnabled(bool enabled) = 0;
 };
 
+// A line of text the program writes for the user to read, and a screen reader reads as a
+// label; an empty line shows nothing.
+class TextLine {
+public:
+    virtual ~TextLine() = default;
+    virtual void setText(std::string_view utf8) = 0;
+};
+
 class Frame {
 public:
     virtual ~Frame() = default;

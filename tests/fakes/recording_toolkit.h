@@ -77,6 +77,21 @@ private:
     bool m_enabled = true;
 };
 
+class TextLine : public toolkit::TextLine {
+public:
+    TextLine(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
+    void setText(std::string_view utf8) override {
+        m_log.add(m_name + ".setText(" + quoted(utf8) + ")");
+        m_text = std::string(utf8);
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_name;
+    CallLog& m_log;
+    std::string m_text;
+};
+
 class Frame : public toolkit::Frame {
 public:
     Frame(std::string name, CallLog& log) : m_name(std::move(name)), m_log(log) {}
