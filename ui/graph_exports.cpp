@@ -1,5 +1,6 @@
 #include "ui/graph_exports.h"
 
+#include "ui/image_save.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_text.h"
 #include "window/values_table.h"
@@ -12,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <utility>
@@ -80,18 +80,7 @@ bool GraphExports::saveImage(const QString& chosen) {
     QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    // QSaveFile writes into a temporary file beside the target and renames it over the target
-    // only when everything was written; on any failure the temporary file is removed.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (!m_surface.image().save(&file, "PNG")) {
-        error = file.errorString();
-        file.cancelWriting();
-    } else if (!file.commit())
-        error = file.errorString();
+    const QString error = saveImageFile(m_surface.image(), path);
     if (error.isEmpty())
         return true;
     const QString text = QStringLiteral("Не удалось сохранить изображение в файл\r\n") +

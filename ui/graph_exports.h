@@ -28,9 +28,9 @@ public:
     void copyValues();
     // Asks for a file name in the desktop's save dialog and saves there.
     void chooseFileAndSave();
-    // Writes the image as PNG through a temporary file in the same folder, renamed over `path`
-    // once whole; on an error a message box says so and no file is left. A name without a
-    // suffix gets ".png". True when saved.
+    // Writes the image as PNG (saveImageFile); on an error a message box names the file and
+    // the reason, and the old file is left as it was. A name without a suffix gets ".png".
+    // True when saved.
     bool saveImage(const QString& path);
 
     QAction& copyImageAction() const { return *m_copyImage; }
