@@ -49,7 +49,9 @@ struct frmMain::Private {
           resultCopy(mainWindow, *w.SummaTxt), exports(*w.GraphicPicBx, boxes, decimalSeparator()),
           readout(*w.GraphicPicBx, decimalSeparator()) {
         graph.onFinished = [this](const GraphResult& result) {
-            exports.graphFinished(result);
+            exports.graphFinished(result,
+                                  {PeriodQtyTxt.text(), PercentRateTxt.text(), YearRentTxt.text(),
+                                   TempGrowTxt.text(), PaysQtyTxt.text(), GraphStepTxt.text()});
             readout.graphFinished(result);
         };
     }

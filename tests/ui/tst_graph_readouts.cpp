@@ -163,15 +163,15 @@ private slots:
         find<QAction>("mnuWindowDrawGraph")->trigger();
         const MenuSeen seen = openMenu();
         QCOMPARE(seen.texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                          "Копировать значения"}));
-        QCOMPARE(seen.enabled, QList<bool>({false, false, false}));
+                                          "Копировать значения", "Сохранить значения…"}));
+        QCOMPARE(seen.enabled, QList<bool>({false, false, false, false}));
     }
 
     void copyValuesOfATenValueGraph() {
         draw({"1", "10", "1000", "5", "1", "0.1"});
         QApplication::clipboard()->setText("before");
         const MenuSeen seen = openMenu("Копировать значения");
-        QCOMPARE(seen.enabled, QList<bool>({true, true, true}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true}));
         QCOMPARE(QApplication::clipboard()->text(), QString("n\tНаращенная сумма\n"
                                                             "0\t0\n"
                                                             "0.1\t93.7129\n"
@@ -188,19 +188,23 @@ private slots:
     void valuesOfAHugeGridAreNotOffered() {
         draw({"100000", "1", "1", "1", "1", "1"});
         const MenuSeen seen = openMenu();
-        QCOMPARE(seen.enabled, QList<bool>({true, true, false}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, false, true}));
         QCOMPARE(seen.tips[2],
                  QString("На графике больше 100 000 значений: такую таблицу программа не "
                          "копирует."));
     }
 
+    // The chart carries the surface's own pixels, unchanged, inside its margin.
     void copyImagePutsTheSurfaceOnTheClipboard() {
         draw({"2", "10", "1000", "5", "1", "1"});
         QApplication::clipboard()->clear();
         openMenu("Копировать изображение");
         const QImage copied = QApplication::clipboard()->image();
-        QCOMPARE(copied.size(), surface()->image().size());
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), surface()->image());
+        const QRect inChart = exports()->surfaceInChart();
+        QCOMPARE(inChart.size(), surface()->image().size());
+        QVERIFY(copied.width() > inChart.right() && copied.height() > inChart.bottom());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32).copy(inChart), surface()->image());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), exports()->chart());
     }
 
     void saveImage_data() {
@@ -236,7 +240,9 @@ private slots:
             QCOMPARE(closer.boxes.size(), 0);
             QCOMPARE(entries, QStringList{"график.png"});
             QImage read(path + ".png", "PNG");
-            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), surface()->image());
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), exports()->chart());
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32).copy(exports()->surfaceInChart()),
+                     surface()->image());
         } else {
             QCOMPARE(closer.boxes.size(), 1);
             QCOMPARE(closer.boxes.first().title, QString("Сохранение изображения"));
@@ -248,6 +254,53 @@ private slots:
             QVERIFY(!QFile::exists(path + ".png"));
         }
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // «Сохранить значения…» in the window: every value in the window's locale, or a box that
+    // names the file and the reason and no file.
+    void saveValues_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("expected");
+        // clang-format off
+        QTest::newRow("a point locale") << "C" << "writable" << QByteArray("\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n");
+        QTest::newRow("a comma locale") << "ru_RU" << "writable" << QByteArray("\xEF\xBB\xBFn;Наращенная сумма\r\n0;0\r\n0,5;482,2755\r\n1;1000\r\n");
+        QTest::newRow("a folder that does not exist") << "C" << "missing" << QByteArray();
+        // clang-format on
+    }
+    void saveValues() {
+        QFETCH(QString, locale);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, expected);
+        QLocale::setDefault(QLocale(locale));
+        cleanup();
+        QLocale::setDefault(QLocale(locale));
+        init();
+        QCOMPARE(draw({"1", "10", "1000", "5", "1", "0.5"}).size(), 0);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString dir = temp.filePath(folder);
+        if (folder == "writable")
+            QVERIFY(QDir().mkdir(dir));
+        const QString path = QDir(dir).filePath("значения");
+        ModalCloser closer;
+        QCOMPARE(exports()->saveValues(path), !expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QCOMPARE(closer.boxes.size(), 0);
+            QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"значения.csv"});
+            QFile file(path + ".csv");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), expected);
+        } else {
+            QCOMPARE(closer.boxes.size(), 1);
+            QCOMPARE(closer.boxes.first().title, QString("Сохранение значений"));
+            const QStringList lines = closer.boxes.first().text.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0], QString("Не удалось сохранить значения в файл"));
+            QCOMPARE(lines[1], QDir::toNativeSeparators(path) + ".csv");
+            QCOMPARE(lines[2], QString("Файл или каталог не существует"));
+            QVERIFY(!QDir(dir).exists());
+        }
     }
 };
 
