@@ -102,10 +102,13 @@ ChartLayout layoutChart(const ChartTicks& ticks, const std::vector<std::string>&
 
 void paintChartFrame(QPainter& painter, const ChartLayout& layout) {
     painter.save();
-    QRegion margin(QRect(QPoint(0, 0), layout.size));
-    margin -= layout.surface;
-    painter.setClipRegion(margin);
-    painter.fillRect(QRect(QPoint(0, 0), layout.size), kPaper);
+    // the four strips around the surface, not a clip: a vector picture keeps no clip
+    const QRect s = layout.surface;
+    const int width = layout.size.width(), height = layout.size.height();
+    painter.fillRect(QRect(0, 0, width, s.top()), kPaper);
+    painter.fillRect(QRect(0, s.bottom() + 1, width, height - s.bottom() - 1), kPaper);
+    painter.fillRect(QRect(0, s.top(), s.left(), s.height()), kPaper);
+    painter.fillRect(QRect(s.right() + 1, s.top(), width - s.right() - 1, s.height()), kPaper);
     painter.setPen(
         QPen(kInk, std::max(1.0, std::round(layout.pixelRatio)), Qt::SolidLine, Qt::FlatCap));
     for (const QLineF& mark : layout.tickMarks)

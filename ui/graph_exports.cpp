@@ -1,6 +1,8 @@
 #include "ui/graph_exports.h"
 
 #include "graph/axis_ticks.h"
+#include "ui/atomic_file_write.h"
+#include "ui/chart_svg.h"
 #include "ui/graph_chart.h"
 #include "ui/graph_runner.h"
 #include "ui/image_save.h"
@@ -31,9 +33,9 @@ const char* const kValuesProgress = "Сохранение значений…";
 } // namespace
 
 GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
-                           std::string decimalSeparator)
+                           std::string decimalSeparator, const DrawingRecord* drawing)
     : QObject(&surface), m_surface(surface), m_boxes(boxes),
-      m_decimalSeparator(std::move(decimalSeparator)),
+      m_decimalSeparator(std::move(decimalSeparator)), m_drawing(drawing),
       m_copyImage(new QAction(QStringLiteral("Копировать изображение"), this)),
       m_saveImage(new QAction(QStringLiteral("Сохранить изображение…"), this)),
       m_copyValues(new QAction(QStringLiteral("Копировать значения"), this)),
@@ -87,6 +89,12 @@ QRect GraphExports::surfaceInChart() const {
     return layout().surface;
 }
 
+QByteArray GraphExports::chartSvg() const {
+    if (!m_graph || m_graph->stopped || !m_drawing)
+        return {};
+    return ::chartSvg(layout(), *m_drawing, m_surface.background());
+}
+
 void GraphExports::copyImage() {
     if (m_graph && !m_graph->stopped)
         QApplication::clipboard()->setImage(chart());
@@ -119,7 +127,17 @@ bool GraphExports::saveImage(const QString& chosen) {
     QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
-    const QString error = saveImageFile(chart(), path);
+    QString error;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+        const QByteArray svg = chartSvg();
+        error = svg.isEmpty()
+                    ? QStringLiteral("Рисунок этого графика не сохранён в векторном виде.")
+                    : writeFileAtomically(path, [&svg](FileOutput& out) {
+                          return out.write(svg.constData(), std::size_t(svg.size()));
+                      });
+    } else {
+        error = saveImageFile(chart(), path);
+    }
     if (error.isEmpty())
         return true;
     const QString text = QStringLiteral("Не удалось сохранить изображение в файл\r\n") +

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+class DrawingRecord;
 class QAction;
+class QByteArray;
 class QImage;
 class QRect;
 class QString;
@@ -23,8 +25,10 @@ struct ChartLayout;
 class GraphExports : public QObject {
     Q_OBJECT
 public:
+    // `drawing` keeps the surface's drawing calls for the SVG picture; without it only PNG
+    // is saved.
     GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& boxes,
-                 std::string decimalSeparator);
+                 std::string decimalSeparator, const DrawingRecord* drawing = nullptr);
 
     // Runs after every graph, a stopped one too; `typed` are the input texts it was drawn
     // from, for the chart's caption.
@@ -32,6 +36,9 @@ public:
 
     // The chart of the last graph, in the surface's device pixels and more.
     QImage chart() const;
+    // The chart as SVG: the labels as text, the graph as vector paths; empty when the drawing
+    // was not kept.
+    QByteArray chartSvg() const;
     // Where the surface's pixels lie in the chart.
     QRect surfaceInChart() const;
     void copyImage();
@@ -63,6 +70,7 @@ private:
     QtDrawingSurface& m_surface;
     toolkit::MessageBoxes& m_boxes;
     std::string m_decimalSeparator;
+    const DrawingRecord* m_drawing;
     ChartLayout layout() const;
 
     std::optional<GraphResult> m_graph;

@@ -3,6 +3,7 @@
 #include "ui/graph_chart.h"
 #include "window/chart_caption.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 
 namespace {
@@ -65,6 +66,9 @@ private slots:
             QCOMPARE(chart.pixel(column, below + 1), qRgb(0, 0, 0));
             QCOMPARE(chart.pixel(column + int(2 * ratio), below + 1), qRgb(255, 255, 255));
             QCOMPARE(layout.texts[i].centre, column + 0.5);
+            QCOMPARE(layout.texts[i].at.x() +
+                         QFontMetricsF(layout.font).horizontalAdvance(layout.texts[i].text) / 2,
+                     column + 0.5);
             QVERIFY(inked(chart, QRect(column - int(9 * ratio), below + int(8 * ratio),
                                        int(18 * ratio), int(10 * ratio))));
         }
