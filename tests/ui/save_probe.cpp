@@ -33,5 +33,8 @@ int main(int argc, char* argv[]) {
     const QImage image = noisyImage(std::atoi(argv[4]));
     const QString error = saveImageFile(image, QString::fromLocal8Bit(argv[1]));
     std::fputs(error.toUtf8().constData(), stdout);
-    return error.isEmpty() ? 0 : 1;
+    // Ends here, without the exit handlers: a leak checker's, run as a user the process was
+    // not started as, cannot read the process's own files and would fail the probe.
+    std::fflush(stdout);
+    std::_Exit(error.isEmpty() ? 0 : 1);
 }
