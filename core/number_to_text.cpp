@@ -2,14 +2,24 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
-std::string NumberToText(float value, std::string_view decimalSeparator) {
+namespace {
+
+char* copyText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+} // namespace
+
+char* writeNumberText(char* out, float value, std::string_view decimalSeparator) {
     if (std::isnan(value))
-        return "не число";
+        return copyText(out, "не число");
     if (std::isinf(value))
-        return value < 0 ? "-∞" : "∞";
+        return copyText(out, value < 0 ? "-∞" : "∞");
     if (value == 0.0f)
-        return "0"; // negative zero too
+        return copyText(out, "0"); // negative zero too
 
     // to_chars with a precision formats as printf's %.7g does, but without looking at the
     // C locale, which a Qt program takes from the environment.
@@ -17,17 +27,21 @@ std::string NumberToText(float value, std::string_view decimalSeparator) {
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     if (ec != std::errc{})
-        return "не число";
+        return copyText(out, "не число");
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(end - buffer) + decimalSeparator.size());
     for (const char* c = buffer; c != end; ++c) {
         if (*c == '.')
-            text += decimalSeparator;
+            out = copyText(out, decimalSeparator);
         else if (*c == 'e')
-            text += 'E';
+            *out++ = 'E';
         else
-            text += *c;
+            *out++ = *c;
     }
+    return out;
+}
+
+std::string NumberToText(float value, std::string_view decimalSeparator) {
+    std::string text(kNumberTextRoom + decimalSeparator.size(), '\0');
+    text.resize(std::size_t(writeNumberText(text.data(), value, decimalSeparator) - text.data()));
     return text;
 }

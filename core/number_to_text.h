@@ -1,8 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // The general format with at most seven significant digits (C's %.7G) and the given decimal
 // separator. Negative zero shows as "0"; infinities and not-a-number get short Russian texts.
 std::string NumberToText(float value, std::string_view decimalSeparator = ".");
+
+// Room that writeNumberText needs besides the decimal separator's own bytes.
+inline constexpr std::size_t kNumberTextRoom = 32;
+
+// NumberToText's text written to `out`, which has room for kNumberTextRoom bytes plus the
+// separator's; returns the end of what was written. For writing many numbers without a string
+// each.
+char* writeNumberText(char* out, float value, std::string_view decimalSeparator);

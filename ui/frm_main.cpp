@@ -1,5 +1,6 @@
 #include "ui/frm_main.h"
 
+#include "graph/drawing_record.h"
 #include "ui/frm_main_widgets.h"
 #include "ui/graph_exports.h"
 #include "ui/graph_runner.h"
@@ -39,21 +40,24 @@ struct frmMain::Private {
           mnuWindowIsParamsClear(*w.mnuWindowIsParamsClear),
           fields({PeriodQtyTxt, PercentRateTxt, YearRentTxt, TempGrowTxt, PaysQtyTxt, GraphStepTxt,
                   result}),
-          boxes(&mainWindow),
-          graph(*w.GraphicPicBx, result, boxes, decimalSeparator(), &mainWindow),
+          boxes(&mainWindow), drawing(*w.GraphicPicBx),
+          graph(drawing, result, boxes, decimalSeparator(), &mainWindow),
           command(state, fields, boxes, graph, decimalSeparator()),
           logic(state,
                 {window, fields, Label6, ParamFrame, CountBtn, mnuWindowIsParamsClear,
                  *w.GraphicPicBx},
                 command),
-          resultCopy(mainWindow, *w.SummaTxt), exports(*w.GraphicPicBx, boxes, decimalSeparator()),
+          resultCopy(mainWindow, *w.SummaTxt),
+          exports(*w.GraphicPicBx, boxes, decimalSeparator(), &drawing),
           readout(*w.GraphicPicBx, decimalSeparator()) {
         graph.onStarted = [this] {
             exports.graphStarted();
             readout.graphStarted();
         };
         graph.onFinished = [this](const GraphResult& result) {
-            exports.graphFinished(result);
+            exports.graphFinished(result,
+                                  {PeriodQtyTxt.text(), PercentRateTxt.text(), YearRentTxt.text(),
+                                   TempGrowTxt.text(), PaysQtyTxt.text(), GraphStepTxt.text()});
             readout.graphFinished(result);
         };
     }
@@ -75,6 +79,8 @@ struct frmMain::Private {
     QtMenuItem mnuWindowIsParamsClear;
     CalcFields fields;
     QtMessageBoxes boxes;
+    // the graph's drawing calls, kept for the vector picture
+    DrawingRecord drawing;
     GraphRunner graph;
     CalculateCommand command;
     FrmMainLogic logic;

@@ -25,8 +25,10 @@ const char* const kCancelText = "Отмена";
 
 } // namespace
 
-// Written by the scan's threads, read by the window's thread.
-class GraphRunner::Progress : public GraphProgress {
+namespace {
+
+// Written by the working threads, read by the window's thread.
+class AtomicProgress : public GraphProgress {
 public:
     bool stopRequested() override { return stop.load(std::memory_order_relaxed); }
     void advanced(std::uint64_t d, std::uint64_t t) override {
@@ -37,6 +39,10 @@ public:
     std::atomic<std::uint64_t> done{0};
     std::atomic<std::uint64_t> total{0};
 };
+
+} // namespace
+
+class GraphRunner::Progress : public AtomicProgress {};
 
 namespace {
 
@@ -59,11 +65,12 @@ int widthForTitle(const QWidget& dialog) {
 class DialogScanWaiter : public ScanWaiter {
 public:
     DialogScanWaiter(std::atomic<bool>& stop, const std::atomic<std::uint64_t>& done,
-                     const std::atomic<std::uint64_t>& total, QWidget* parent)
-        : m_stop(stop), m_done(done), m_total(total), m_parent(parent) {}
+                     const std::atomic<std::uint64_t>& total, QWidget* parent,
+                     const char* label = kProgressLabel)
+        : m_stop(stop), m_done(done), m_total(total), m_parent(parent), m_label(label) {}
 
     void wait(const std::function<void()>& scan) override {
-        QProgressDialog dialog(QString::fromUtf8(kProgressLabel), QString::fromUtf8(kCancelText), 0,
+        QProgressDialog dialog(QString::fromUtf8(m_label), QString::fromUtf8(kCancelText), 0,
                                kDialogSteps, m_parent);
         dialog.setWindowModality(Qt::ApplicationModal);
         if (m_parent)
@@ -119,9 +126,17 @@ private:
     const std::atomic<std::uint64_t>& m_done;
     const std::atomic<std::uint64_t>& m_total;
     QWidget* m_parent;
+    const char* m_label;
 };
 
 } // namespace
+
+void runWithProgress(QWidget* dialogParent, const char* label,
+                     const std::function<void(GraphProgress&)>& work) {
+    AtomicProgress progress;
+    DialogScanWaiter waiter(progress.stop, progress.done, progress.total, dialogParent, label);
+    waiter.wait([&] { work(progress); });
+}
 
 GraphRunner::GraphRunner(DrawingSurface& surface, toolkit::TextField& summa,
                          toolkit::MessageBoxes& boxes, std::string decimalSeparator,

@@ -9,7 +9,8 @@ import unittest
 from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc, descendants, extents,
                           states, wait_until)
 
-GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения"]
+GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения",
+              "Сохранить значения…"]
 
 
 class GraphKeysTest(unittest.TestCase):

@@ -1,7 +1,8 @@
 // Starts the window as the program does and then leaves it the way the first argument says:
 // "exit" chooses "Выход", "close" closes the window, "signal N" sends the program signal N,
 // "signal N FOLDER" sends it while the picture is saved into FOLDER again and again. Prints
-// what ran, so that the test sees whether anything ran after the exit command.
+// what ran, so that the test sees whether anything ran after the exit command. The picture
+// saved is that of a small graph drawn first.
 #include "ui/frm_main.h"
 #include "ui/graph_exports.h"
 #include "ui/quit_signals.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
@@ -31,6 +34,13 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, &window, [&window, viaExit, signal, folder] {
         std::fputs("started", stdout); // left in the buffer: the exit must flush it
         if (signal != 0 && !folder.isEmpty()) {
+            window.findChild<QAction*>("mnuWindowDrawGraph")->trigger();
+            const char* fields[] = {"PeriodQtyTxt", "PercentRateTxt", "YearRentTxt",
+                                    "TempGrowTxt",  "PaysQtyTxt",     "GraphStepTxt"};
+            const char* texts[] = {"2", "10", "1000", "5", "1", "1"};
+            for (int k = 0; k < 6; ++k)
+                window.findChild<QLineEdit*>(fields[k])->setText(texts[k]);
+            window.findChild<QPushButton*>("CountBtn")->click();
             // the signal comes from another thread while the saves run one after another
             std::thread sender([signal] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -238,7 +238,7 @@ private slots:
         });
         QTest::keyClick(surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                     "Копировать значения"}));
+                                     "Копировать значения", "Сохранить значения…"}));
         // the point (1, 1000) is on column 216, row 210
         QCOMPARE(opened, surface()->mapToGlobal(QPoint(216, 210)));
     }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTransform>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <unistd.h>
@@ -165,15 +168,15 @@ private slots:
         find<QAction>("mnuWindowDrawGraph")->trigger();
         const MenuSeen seen = openMenu();
         QCOMPARE(seen.texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                          "Копировать значения"}));
-        QCOMPARE(seen.enabled, QList<bool>({false, false, false}));
+                                          "Копировать значения", "Сохранить значения…"}));
+        QCOMPARE(seen.enabled, QList<bool>({false, false, false, false}));
     }
 
     void copyValuesOfATenValueGraph() {
         draw({"1", "10", "1000", "5", "1", "0.1"});
         QApplication::clipboard()->setText("before");
         const MenuSeen seen = openMenu("Копировать значения");
-        QCOMPARE(seen.enabled, QList<bool>({true, true, true}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true}));
         QCOMPARE(QApplication::clipboard()->text(), QString("n\tНаращенная сумма\n"
                                                             "0\t0\n"
                                                             "0.1\t93.7129\n"
@@ -190,19 +193,23 @@ private slots:
     void valuesOfAHugeGridAreNotOffered() {
         draw({"100000", "1", "1", "1", "1", "1"});
         const MenuSeen seen = openMenu();
-        QCOMPARE(seen.enabled, QList<bool>({true, true, false}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, false, true}));
         QCOMPARE(seen.tips[2],
                  QString("На графике больше 100 000 значений: такую таблицу программа не "
                          "копирует."));
     }
 
+    // The chart carries the surface's own pixels, unchanged, inside its margin.
     void copyImagePutsTheSurfaceOnTheClipboard() {
         draw({"2", "10", "1000", "5", "1", "1"});
         QApplication::clipboard()->clear();
         openMenu("Копировать изображение");
         const QImage copied = QApplication::clipboard()->image();
-        QCOMPARE(copied.size(), surface()->image().size());
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), surface()->image());
+        const QRect inChart = exports()->surfaceInChart();
+        QCOMPARE(inChart.size(), surface()->image().size());
+        QVERIFY(copied.width() > inChart.right() && copied.height() > inChart.bottom());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32).copy(inChart), surface()->image());
+        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), exports()->chart());
     }
 
     void saveImage_data() {
@@ -238,7 +245,9 @@ private slots:
             QCOMPARE(closer.boxes.size(), 0);
             QCOMPARE(entries, QStringList{"график.png"});
             QImage read(path + ".png", "PNG");
-            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), surface()->image());
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32), exports()->chart());
+            QCOMPARE(read.convertToFormat(QImage::Format_RGB32).copy(exports()->surfaceInChart()),
+                     surface()->image());
         } else {
             QCOMPARE(closer.boxes.size(), 1);
             QCOMPARE(closer.boxes.first().title, QString("Сохранение изображения"));
@@ -307,6 +316,175 @@ private slots:
         QCOMPARE(descriptionMeanwhile, QString("График ещё не построен."));
         QCOMPARE(opened, QStringList());
         QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    }
+
+    // «Сохранить значения…» in the window: every value in the window's locale, or a box that
+    // names the file and the reason and no file.
+    void saveValues_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("expected");
+        // clang-format off
+        QTest::newRow("a point locale") << "C" << "writable" << QByteArray("\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n");
+        QTest::newRow("a comma locale") << "ru_RU" << "writable" << QByteArray("\xEF\xBB\xBFn;Наращенная сумма\r\n0;0\r\n0,5;482,2755\r\n1;1000\r\n");
+        QTest::newRow("a folder that does not exist") << "C" << "missing" << QByteArray();
+        // clang-format on
+    }
+    void saveValues() {
+        QFETCH(QString, locale);
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, expected);
+        QLocale::setDefault(QLocale(locale));
+        cleanup();
+        QLocale::setDefault(QLocale(locale));
+        init();
+        QCOMPARE(draw({"1", "10", "1000", "5", "1", "0.5"}).size(), 0);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString dir = temp.filePath(folder);
+        if (folder == "writable")
+            QVERIFY(QDir().mkdir(dir));
+        const QString path = QDir(dir).filePath("значения");
+        ModalCloser closer;
+        QCOMPARE(exports()->saveValues(path), !expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QCOMPARE(closer.boxes.size(), 0);
+            QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"значения.csv"});
+            QFile file(path + ".csv");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), expected);
+        } else {
+            QCOMPARE(closer.boxes.size(), 1);
+            QCOMPARE(closer.boxes.first().title, QString("Сохранение значений"));
+            const QStringList lines = closer.boxes.first().text.split('\n');
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[0], QString("Не удалось сохранить значения в файл"));
+            QCOMPARE(lines[1], QDir::toNativeSeparators(path) + ".csv");
+            QCOMPARE(lines[2], QString("Файл или каталог не существует"));
+            QVERIFY(!QDir(dir).exists());
+        }
+    }
+
+    // The chart as SVG: every label is text at the place the chart's layout gives it, each tick
+    // label centred on the pixel its value lands on, and the curve's segments and the minimum's
+    // dot are vector shapes at the surface's own pixel coordinates.
+    void svgKeepsLabelsAsTextAndTheCurveAsPaths() {
+        draw({"2", "10", "1000", "5", "1", "1"});
+        const QByteArray svg = exports()->chartSvg();
+        QVERIFY(!svg.isEmpty());
+        struct SeenText {
+            QString text;
+            QPointF at;
+        };
+        QList<SeenText> texts;
+        QStringList lines; // polylines in chart coordinates, "x1,y1 x2,y2"
+        QStringList circles;
+        QList<QTransform> groups{QTransform()};
+        QXmlStreamReader xml(svg);
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == u"g")
+                groups.removeLast();
+            if (!xml.isStartElement())
+                continue;
+            const auto a = xml.attributes();
+            if (xml.name() == u"g") {
+                QTransform t;
+                const QString m = a.value("transform").toString();
+                if (m.startsWith("matrix(")) {
+                    const QStringList v = m.mid(7).chopped(1).split(',');
+                    t = QTransform(v[0].toDouble(), v[1].toDouble(), v[2].toDouble(),
+                                   v[3].toDouble(), v[4].toDouble(), v[5].toDouble());
+                }
+                groups << t;
+            } else if (xml.name() == u"text") {
+                const QPointF at(a.value("x").toDouble(), a.value("y").toDouble());
+                texts.append({xml.readElementText(), groups.last().map(at)});
+            } else if (xml.name() == u"polyline") {
+                QStringList mapped;
+                for (const QString& p :
+                     a.value("points").toString().split(' ', Qt::SkipEmptyParts)) {
+                    const QPointF q = groups.last().map(
+                        QPointF(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble()));
+                    mapped << QString::number(q.x()) + ',' + QString::number(q.y());
+                }
+                lines << mapped.join(' ');
+            } else if (xml.name() == u"circle") {
+                const QPointF c =
+                    groups.last().map(QPointF(a.value("cx").toDouble(), a.value("cy").toDouble()));
+                circles << QString("%1,%2 r%3").arg(c.x()).arg(c.y()).arg(a.value("r").toString());
+            }
+        }
+        QStringList seen;
+        for (const SeenText& t : texts)
+            seen << t.text;
+        QCOMPARE(
+            seen,
+            QStringList({"0", "0.5", "1", "1.5", "2", "0", "500", "1000", "1500", "2000",
+                         "Число периодов, лет", "Наращенная сумма",
+                         "Число периодов наращение: 2; Годовая процентная ставка (%): 10",
+                         "Годовой взнос ренты: 1000; Темп роста за период (%): 5",
+                         "Число платежей в год: 1; Шаг графика: 1", "Наибольшее значение: 2150"}));
+        const QRect inChart = exports()->surfaceInChart();
+        const QFont font = [] {
+            QFont f("DejaVu Sans");
+            f.setPixelSize(12);
+            return f;
+        }();
+        const QFontMetricsF metrics(font);
+        // the surface's scale: x 0..2 onto columns 0..432, y 0..2150 onto rows 392..0
+        const double columns[] = {0, 108, 216, 324, 432};
+        const double rows[] = {392, 301, 210, 119, 27};
+        for (int i = 0; i < 5; ++i) {
+            const double centre = texts[i].at.x() + metrics.horizontalAdvance(texts[i].text) / 2;
+            QVERIFY2(qAbs(centre - (inChart.left() + columns[i] + 0.5)) < 0.01,
+                     qPrintable(texts[i].text));
+            QVERIFY(texts[i].at.y() > inChart.bottom());
+            const SeenText& label = texts[5 + i];
+            const double middle = label.at.y() - (metrics.ascent() - metrics.descent()) / 2;
+            QVERIFY2(qAbs(middle - (inChart.top() + rows[i] + 0.5)) < 0.01, qPrintable(label.text));
+            QVERIFY(label.at.x() + metrics.horizontalAdvance(label.text) < inChart.left());
+        }
+        const auto at = [&](double x, double y) {
+            return QString::number(inChart.left() + x) + ',' + QString::number(inChart.top() + y);
+        };
+        // the axes (2 pixels wide), the segments from (0, 0) to (1, 1000) and on to (2, 2150)
+        QVERIFY(lines.contains(at(0, 392) + ' ' + at(432, 392)));
+        QVERIFY(lines.contains(at(0, 392) + ' ' + at(0, 0)));
+        QVERIFY(lines.contains(at(0.5, 392.5) + ' ' + at(216.5, 210.5)));
+        QVERIFY(lines.contains(at(216.5, 210.5) + ' ' + at(432.5, 0.5)));
+        // the minimum's 8-pixel dot at the origin, the curve's 5-pixel dot at (1, 1000)
+        QVERIFY2(circles.contains(at(0, 392) + " r4"), qPrintable(circles.join(';')));
+        QVERIFY2(circles.contains(at(216.5, 210.5) + " r2.5"), qPrintable(circles.join(';')));
+    }
+
+    // The format follows the name's suffix.
+    void saveImageFormatFollowsTheSuffix_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("start");
+        // clang-format off
+        QTest::newRow("a name ending in .svg") << "график.svg" << "график.svg" << QByteArray("<?xml");
+        QTest::newRow("a name ending in .SVG") << "график.SVG" << "график.SVG" << QByteArray("<?xml");
+        QTest::newRow("a name ending in .png") << "график.png" << "график.png" << QByteArray("\x89PNG");
+        QTest::newRow("a name without a suffix") << "график" << "график.png" << QByteArray("\x89PNG");
+        // clang-format on
+    }
+    void saveImageFormatFollowsTheSuffix() {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, start);
+        draw({"2", "10", "1000", "5", "1", "1"});
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QVERIFY(exports()->saveImage(temp.filePath(name)));
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+        QFile saved(temp.filePath(file));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith(start));
+        if (start == "<?xml")
+            QCOMPARE(bytes, exports()->chartSvg());
     }
 };
 

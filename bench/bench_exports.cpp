@@ -1,0 +1,215 @@
+// What the graph's exports cost. The CSV export of the longest grid (n = 100000000,
+// s = 1.0000001: 25165824 values) against its floor, the same values by the plain two-power
+// loop written with std::to_chars into a buffer that is thrown away: BM_CsvFloor. BM_CsvExport
+// formats the file into a sink that keeps nothing, on 1 and 2 threads; BM_CsvSave writes the
+// real file through the atomic save (into $TMPDIR, fsync included). The chart: the tick layout,
+// the PNG chart of the window's surface, and the SVG replay of a graph of 100 000 values.
+//
+// Run with QT_QPA_PLATFORM=offscreen, pinned (taskset -c 2,3) and with
+// --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
+// run BM_CsvSave alone in a process to compare it with bench_graph's BM_DrawGraph/-2/2.
+#include "core/number_to_text.h"
+#include "graph/axis_ticks.h"
+#include "graph/draw_graph.h"
+#include "graph/drawing_record.h"
+#include "graph/period_grid.h"
+#include "ui/chart_svg.h"
+#include "ui/graph_chart.h"
+#include "ui/image_save.h"
+#include "ui/qt_drawing_surface.h"
+#include "ui/values_save.h"
+#include "window/chart_caption.h"
+#include "window/values_csv.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImageWriter>
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// the longest grid, with rates small enough that nothing overflows
+CalcState longestGrid() {
+    CalcState st;
+    st.mPeriodQty = 1e8f;
+    st.mPercentRate = float(0.00001 / 100);
+    st.mYearRent = 1.0f;
+    st.mTempGrow = float(0.00002 / 100 + 1);
+    st.mPaysQty = 1.0f;
+    st.mGraphStep = 1.0000001f;
+    return st;
+}
+
+// What an export needs of a graph: its parameters and its grid.
+GraphResult resultOf(const CalcState& st) {
+    GraphResult g;
+    g.params = st;
+    g.n = st.mPeriodQty;
+    g.s = st.mGraphStep;
+    const PeriodGrid grid{g.n, g.s};
+    std::uint64_t taken = 0;
+    g.lastK = grid.advance(0.0f, ~std::uint64_t(0) >> 1, taken);
+    g.gridSize = taken + 1;
+    return g;
+}
+
+double peakMiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// The floor: each value by the two powers that depend on k, k and the value written with
+// to_chars as "k,value\r\n" into a megabyte that is written over again and again.
+void BM_CsvFloor(benchmark::State& state) {
+    const CalcState st = longestGrid();
+    const GraphResult g = resultOf(st);
+    const double i = st.mPercentRate, R = st.mYearRent, q = st.mTempGrow, p = st.mPaysQty;
+    const double b = 1 + i;
+    const double D = q - std::pow(b, 1 / p);
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        char* out = buffer.data();
+        char* const end = buffer.data() + buffer.size() - 64;
+        float k = 0.0f;
+        for (std::uint64_t j = 0; j < g.gridSize; ++j) {
+            const double n = k;
+            const float S = float((std::pow(q, n * p) - std::pow(b, n)) / D * R);
+            out = std::to_chars(out, out + 32, k, std::chars_format::general, 7).ptr;
+            *out++ = ',';
+            out = std::to_chars(out, out + 32, S, std::chars_format::general, 7).ptr;
+            *out++ = '\r';
+            *out++ = '\n';
+            if (out > end) {
+                benchmark::DoNotOptimize(buffer.data());
+                out = buffer.data();
+            }
+            k = k + st.mGraphStep;
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["values"] = double(g.gridSize);
+}
+BENCHMARK(BM_CsvFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CsvExport(benchmark::State& state) {
+    const GraphResult g = resultOf(longestGrid());
+    const CsvFormat format = csvFormatFor(".");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        const int error = writeValuesCsv(
+            g, format,
+            [&bytes](const char* data, std::size_t size) {
+                benchmark::DoNotOptimize(data);
+                bytes += size;
+                return 0;
+            },
+            nullptr, unsigned(state.range(0)));
+        if (error != 0)
+            state.SkipWithError("the export failed");
+    }
+    state.counters["values"] = double(g.gridSize);
+    state.counters["MB"] = double(bytes) / 1e6;
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(BM_CsvExport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CsvSave(benchmark::State& state) {
+    const GraphResult g = resultOf(longestGrid());
+    const QString path = QDir::temp().filePath(QStringLiteral("rentcalc-bench.csv"));
+    for (auto _ : state) {
+        const ValuesSave save =
+            saveValuesFile(g, csvFormatFor("."), path, nullptr, unsigned(state.range(0)));
+        if (!save.saved())
+            state.SkipWithError("the save failed");
+    }
+    QFile::remove(path);
+    state.counters["values"] = double(g.gridSize);
+    state.counters["peak_MiB"] = peakMiB();
+}
+BENCHMARK(BM_CsvSave)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_TickLayout(benchmark::State& state) {
+    for (auto _ : state) {
+        const ChartTicks ticks = chartTicks(1e8f, 3.4e38f, {433, 393, 1.0}, ",");
+        benchmark::DoNotOptimize(ticks.vertical.data());
+    }
+}
+BENCHMARK(BM_TickLayout)->Unit(benchmark::kMicrosecond);
+
+class SilentReporter : public OverflowReporter {
+public:
+    void reportOverflow() override {}
+};
+
+// The window's surface with a graph of 100 000 values on it, its drawing kept.
+struct DrawnSurface {
+    QtDrawingSurface surface;
+    DrawingRecord record{surface};
+    GraphResult graph;
+    DrawnSurface() {
+        surface.resize(433, 393);
+        CalcState st;
+        st.mPeriodQty = 100.0f;
+        st.mPercentRate = 0.1f;
+        st.mYearRent = 1000.0f;
+        st.mTempGrow = 1.05f;
+        st.mPaysQty = 1.0f;
+        st.mGraphStep = 0.001f;
+        SilentReporter reporter;
+        graph = DrawGraph(st, record, reporter, nullptr, 2);
+    }
+    ChartLayout layout() const {
+        const QImage image = surface.image();
+        const TypedInputs typed = {"100", "10", "1000", "5", "1", "0.001"};
+        return layoutChart(
+            chartTicks(graph.n, graph.vmax, {image.width(), image.height(), 1.0}, "."),
+            chartCaption(typed, graph, "."), image.size(), 1.0);
+    }
+};
+
+// The PNG chart as «Сохранить изображение…» makes it: layout, image, PNG encoding.
+void BM_ChartPng(benchmark::State& state) {
+    DrawnSurface drawn;
+    for (auto _ : state) {
+        const QImage chart = chartImage(drawn.surface.image(), drawn.layout());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "PNG").write(chart);
+        benchmark::DoNotOptimize(png.data());
+    }
+}
+BENCHMARK(BM_ChartPng)->Unit(benchmark::kMillisecond);
+
+void BM_ChartSvg(benchmark::State& state) {
+    DrawnSurface drawn;
+    for (auto _ : state) {
+        const QByteArray svg = chartSvg(drawn.layout(), drawn.record, drawn.surface.background());
+        benchmark::DoNotOptimize(svg.data());
+    }
+}
+BENCHMARK(BM_ChartSvg)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

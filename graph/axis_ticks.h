@@ -1,0 +1,40 @@
+#pragma once
+
+#include "graph/drawing_surface.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One tick of a chart's axis: its value, the surface's pixel column (horizontal axis) or row
+// (vertical axis) that value lands on, and its label as the result field writes the number.
+struct AxisTick {
+    double value = 0.0;
+    double pixel = 0.0;
+    std::string label;
+    friend bool operator==(const AxisTick&, const AxisTick&) = default;
+};
+
+// The ticks of both axes of a graph whose coordinate system runs from 0 to `right`
+// horizontally and from 0 at the bottom edge to `top` at the top edge.
+struct ChartTicks {
+    std::vector<AxisTick> horizontal;
+    std::vector<AxisTick> vertical;
+};
+
+// The step of round ticks (1, 2 or 5 times a power of ten) from 0 to `high`: the smallest that
+// gives at most eight ticks, so they are at least four. 0 for a `high` that is not a positive
+// finite number.
+double tickStep(double high);
+
+// Ticks at 0, step, 2 step, ... up to `high` (tickStep), each placed as the surface places
+// that coordinate: the user range 0..high mapped linearly onto the device pixels `first` (for
+// 0) .. `last` (for high), rounded to a whole pixel. An axis of no length (high 0, or not a
+// finite number) has one tick, 0 at `first`.
+std::vector<AxisTick> axisTicks(float high, double first, double last,
+                                std::string_view decimalSeparator);
+
+// The ticks of a graph drawn on a surface of `geometry`: x from 0 at the first pixel column to
+// `right` at the last, y from 0 at the last pixel row to `top` at the first.
+ChartTicks chartTicks(float right, float top, DeviceGeometry geometry,
+                      std::string_view decimalSeparator);
