@@ -2,8 +2,10 @@
 
 #include "core/number_to_text.h"
 #include "window/message_box_reporter.h"
+#include "window/progress_pacing.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QProgressDialog>
@@ -12,12 +14,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <utility>
 
 namespace {
 
-constexpr int kQuietMilliseconds = 500; // a graph this quick shows no progress dialog
 constexpr int kDialogSteps = 1000;
 constexpr int kUpdateMilliseconds = 30;
 const char* const kProgressLabel = "Построение графика…";
@@ -60,8 +62,9 @@ int widthForTitle(const QWidget& dialog) {
 
 // Runs the scan on a worker thread and the window's event loop meanwhile: the window keeps
 // painting and takes keys as they are typed, and a queued signal from the worker ends the
-// loop the moment the scan is done. The progress dialog shows itself after its minimum
-// duration; from then on it is the only window that takes input.
+// loop the moment the scan is done. The progress dialog shows after the quiet time when the
+// scan still has a while to go; from then on it is the only window that takes input, and it
+// stays at least its least time.
 class DialogScanWaiter : public ScanWaiter {
 public:
     DialogScanWaiter(std::atomic<bool>& stop, const std::atomic<std::uint64_t>& done,
@@ -70,8 +73,9 @@ public:
         : m_stop(stop), m_done(done), m_total(total), m_parent(parent), m_label(label) {}
 
     void wait(const std::function<void()>& scan) override {
-        QProgressDialog dialog(QString::fromUtf8(m_label), QString::fromUtf8(kCancelText), 0,
-                               kDialogSteps, m_parent);
+        m_dialog = std::make_unique<QProgressDialog>(
+            QString::fromUtf8(m_label), QString::fromUtf8(kCancelText), 0, kDialogSteps, m_parent);
+        QProgressDialog& dialog = *m_dialog;
         dialog.setWindowModality(Qt::ApplicationModal);
         if (m_parent)
             dialog.setWindowTitle(m_parent->window()->windowTitle());
@@ -90,21 +94,27 @@ public:
         const auto stop = [this] { m_stop.store(true, std::memory_order_relaxed); };
         QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, stop);
         QObject::connect(&dialog, &QDialog::rejected, &dialog, stop);
-        // the first value starts the dialog's clock: it shows itself once the minimum has passed
-        dialog.setMinimumDuration(kQuietMilliseconds);
+        // the dialog never shows itself: the updates below decide
+        dialog.setMinimumDuration(std::numeric_limits<int>::max());
         dialog.setValue(0);
 
+        QElapsedTimer clock;
+        clock.start();
         QTimer updates;
-        QObject::connect(&updates, &QTimer::timeout, &dialog, [this, &dialog] {
+        QObject::connect(&updates, &QTimer::timeout, &dialog, [this, &dialog, &clock] {
             const auto total = m_total.load(std::memory_order_relaxed);
+            const auto done = m_done.load(std::memory_order_relaxed);
+            if (!m_shown.isValid() && progress_pacing::dialogDue(clock.elapsed(), done, total)) {
+                dialog.show();
+                m_shown.start();
+            }
             if (dialog.isVisible() && total > 0)
-                dialog.setValue(int(double(m_done.load(std::memory_order_relaxed)) / double(total) *
-                                    kDialogSteps));
+                dialog.setValue(int(double(done) / double(total) * kDialogSteps));
         });
         updates.start(kUpdateMilliseconds);
 
         QWidget* window = m_parent ? m_parent->window() : nullptr;
-        const bool windowActive = window && QApplication::activeWindow() == window;
+        m_windowActive = window && QApplication::activeWindow() == window;
         QEventLoop loop;
         const std::unique_ptr<QThread> worker(QThread::create(scan));
         QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
@@ -112,16 +122,40 @@ public:
         worker->start();
         loop.exec();
         worker->wait();
+        finish();
+    }
+
+private:
+    // Once the scan is done: a dialog that showed stays up for its least time (Esc or «Отмена»
+    // close it at once), then goes, before anything the graph brings (a message box, the
+    // drawing) can come up under it.
+    void finish() {
+        if (!m_dialog)
+            return;
+        const std::unique_ptr<QProgressDialog> dialog = std::move(m_dialog);
+        if (dialog->isVisible() && m_shown.isValid() &&
+            m_shown.elapsed() < progress_pacing::kLeastMilliseconds) {
+            dialog->setValue(kDialogSteps);
+            QEventLoop loop;
+            QTimer::singleShot(progress_pacing::kLeastMilliseconds - m_shown.elapsed(), &loop,
+                               &QEventLoop::quit);
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+            QObject::connect(dialog.get(), &QDialog::rejected, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         // The window system hands the activation back to the window only now and then when
         // the dialog goes (not at all when the dialog was hidden before it became active), and
         // without it the window's shortcuts do nothing until it is clicked: the window that
         // was active when the graph started is made active again, however the dialog closed.
-        dialog.hide();
-        if (windowActive && window->isVisible() && QApplication::activeWindow() != window)
+        dialog->hide();
+        QWidget* window = m_parent ? m_parent->window() : nullptr;
+        if (m_windowActive && window->isVisible() && QApplication::activeWindow() != window)
             window->activateWindow();
     }
 
-private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+    QElapsedTimer m_shown; // since the dialog showed; invalid while it has not
+    bool m_windowActive = false;
     std::atomic<bool>& m_stop;
     const std::atomic<std::uint64_t>& m_done;
     const std::atomic<std::uint64_t>& m_total;
