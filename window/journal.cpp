@@ -5,18 +5,9 @@
 namespace {
 
 constexpr std::string_view kHeadings[kJournalColumns] = {
-    "№",
-    "Время",
-    "Режим",
-    "Число периодов",
-    "Годовая процентная ставка (%)",
-    "Годовой взнос ренты",
-    "Темп роста за период (%)",
-    "Число платежей в год",
-    "Шаг графика",
-    "Наращенная сумма",
-    "Наименьшее значение",
-    "n наименьшего значения",
+    "№",       "Время",          "Режим",          "Периодов",    "Ставка (%)",
+    "Взнос",   "Темп роста (%)", "Платежей в год", "Шаг графика", "Наращенная сумма",
+    "Минимум", "n минимума",
 };
 
 // A typed input always holds "." as its decimal point; a copy of it in the locale's form
@@ -72,9 +63,9 @@ std::string journalCell(const JournalRow& row, JournalColumn column, std::string
     case JournalColumn::TempGrow:
     case JournalColumn::PaysQty:
     case JournalColumn::GraphStep:
-        return inLocaleForm(
-            row.inputs[std::size_t(static_cast<int>(column) - static_cast<int>(JournalColumn::PeriodQty))],
-            sep);
+        return inLocaleForm(row.inputs[std::size_t(static_cast<int>(column) -
+                                                   static_cast<int>(JournalColumn::PeriodQty))],
+                            sep);
     case JournalColumn::Result:
         return row.result;
     case JournalColumn::Smallest:
@@ -88,8 +79,7 @@ std::string journalCell(const JournalRow& row, JournalColumn column, std::string
 std::string journalDroppedText(std::uint64_t dropped) {
     if (dropped == 0)
         return {};
-    return "Журнал хранит не больше 10 000 строк; самых старых удалено: " +
-           std::to_string(dropped);
+    return "Журнал хранит не больше 10 000 строк; самых старых удалено: " + std::to_string(dropped);
 }
 
 const JournalRow& Journal::add(JournalRow row) {

@@ -16,10 +16,8 @@ namespace {
 using Calls = std::vector<std::string>;
 using Texts = std::vector<std::string>;
 
-const std::string kHeading = "№\tВремя\tРежим\tЧисло периодов\tГодовая процентная ставка (%)\t"
-                             "Годовой взнос ренты\tТемп роста за период (%)\tЧисло платежей в год\t"
-                             "Шаг графика\tНаращенная сумма\tНаименьшее значение\t"
-                             "n наименьшего значения\n";
+const std::string kHeading = "№\tВремя\tРежим\tПериодов\tСтавка (%)\tВзнос\tТемп роста (%)\t"
+                             "Платежей в год\tШаг графика\tНаращенная сумма\tМинимум\tn минимума\n";
 
 class StopAtOnce : public GraphProgress {
 public:
@@ -32,8 +30,8 @@ public:
 // while the graph is being computed, as the window's input does then.
 class JournaledGraph : public GraphOutput {
 public:
-    JournaledGraph(DrawingSurface& surface, toolkit::TextField& summa,
-                   toolkit::MessageBoxes& boxes, JournalRecorder& recorder, std::string sep)
+    JournaledGraph(DrawingSurface& surface, toolkit::TextField& summa, toolkit::MessageBoxes& boxes,
+                   JournalRecorder& recorder, std::string sep)
         : m_surface(surface), m_summa(summa), m_boxes(boxes), m_recorder(recorder),
           m_sep(std::move(sep)) {}
     void drawGraph(const CalcState& state) override {
@@ -108,10 +106,9 @@ const Calls kCountIndex = {"frmMain.setOuterHeightTwips(5235)", "Label6.setEnabl
                            "GraphStepTxt.setEnabled(false)",
                            R"(ParamFrame.setCaption("Параметры расчёт показателя"))",
                            "GraphicPicBx.setVisible(false)"};
-const Calls kDrawGraph = {"frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)",
-                          "GraphStepTxt.setEnabled(true)",
-                          R"(ParamFrame.setCaption("Параметры построения графика"))",
-                          "GraphicPicBx.setVisible(true)"};
+const Calls kDrawGraph = {
+    "frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)", "GraphStepTxt.setEnabled(true)",
+    R"(ParamFrame.setCaption("Параметры построения графика"))", "GraphicPicBx.setVisible(true)"};
 
 Calls joined(std::initializer_list<Calls> parts) {
     Calls all;
@@ -325,8 +322,8 @@ private slots:
         JournalWindow w(sep);
         w.calculate('I', {"1", "10", "1000", "5", "2", ""});
         w.calculate('G', {"2", "10", "1000", "5", "1", "0.5"});
-        QCOMPARE(journalTable(w.journal, onlySecond ? std::vector<std::size_t>{1}
-                                                    : std::vector<std::size_t>{},
+        QCOMPARE(journalTable(w.journal,
+                              onlySecond ? std::vector<std::size_t>{1} : std::vector<std::size_t>{},
                               sep),
                  table);
     }
@@ -335,18 +332,10 @@ private slots:
     void csvReadBack_data() {
         QTest::addColumn<std::string>("sep");
         QTest::addColumn<std::vector<Texts>>("lines");
-        const Texts heading = {"№",
-                               "Время",
-                               "Режим",
-                               "Число периодов",
-                               "Годовая процентная ставка (%)",
-                               "Годовой взнос ренты",
-                               "Темп роста за период (%)",
-                               "Число платежей в год",
-                               "Шаг графика",
-                               "Наращенная сумма",
-                               "Наименьшее значение",
-                               "n наименьшего значения"};
+        const Texts heading = {
+            "№",       "Время",          "Режим",          "Периодов",    "Ставка (%)",
+            "Взнос",   "Темп роста (%)", "Платежей в год", "Шаг графика", "Наращенная сумма",
+            "Минимум", "n минимума"};
         // clang-format off
         QTest::newRow("point locale, comma-separated") << std::string(".") << std::vector<Texts>{heading,
             {"1", "14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098.809", "", ""},
