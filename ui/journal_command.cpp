@@ -10,8 +10,8 @@
 
 #include <utility>
 
-JournalCommand::JournalCommand(QMainWindow& window, Journal& journal,
-                               toolkit::MessageBoxes& boxes, std::string decimalSeparator)
+JournalCommand::JournalCommand(QMainWindow& window, Journal& journal, toolkit::MessageBoxes& boxes,
+                               std::string decimalSeparator)
     : QObject(&window), m_window(window), m_journal(journal), m_boxes(boxes),
       m_decimalSeparator(std::move(decimalSeparator)),
       m_action(new QAction(QStringLiteral("Журнал"), this)),

@@ -44,8 +44,8 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
         // the inputs as they were typed, the results as the result field showed them
         return fromUtf8(journalCell(row, column, "."));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            (isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant::fromValue((isNumberColumn(column) ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
     case kSortRole:
         switch (column) {
         case JournalColumn::Number:

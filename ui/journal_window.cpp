@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -45,8 +44,7 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
                              std::string decimalSeparator, QWidget* parent)
     : QWidget(parent, Qt::Window), m_journal(journal), m_boxes(boxes),
       m_decimalSeparator(std::move(decimalSeparator)), m_model(new JournalModel(journal, this)),
-      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView),
-      m_dropped(new QLabel) {
+      m_sorted(new QSortFilterProxyModel(this)), m_table(new QTableView), m_dropped(new QLabel) {
     setObjectName(QStringLiteral("journalWindow"));
     setWindowTitle(QStringLiteral("Журнал расчётов"));
 
@@ -65,9 +63,6 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
     m_table->sortByColumn(int(JournalColumn::Number), Qt::AscendingOrder);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::doubleClicked, this, [this] { bringBackCurrent(); });
-    auto* copyKey = new QShortcut(QKeySequence::Copy, m_table);
-    copyKey->setContext(Qt::WidgetShortcut);
-    connect(copyKey, &QShortcut::activated, this, &JournalWindow::copy);
 
     m_dropped->setObjectName(QStringLiteral("journalDropped"));
 
@@ -110,8 +105,7 @@ JournalWindow::~JournalWindow() = default;
 
 void JournalWindow::rowAdded() {
     m_model->rowAdded();
-    const QModelIndex added =
-        m_sorted->mapFromSource(m_model->index(m_model->rowCount() - 1, 0));
+    const QModelIndex added = m_sorted->mapFromSource(m_model->index(m_model->rowCount() - 1, 0));
     m_table->resizeColumnsToContents();
     m_table->scrollTo(added);
     if (!m_table->currentIndex().isValid())
@@ -180,10 +174,9 @@ bool JournalWindow::save(const QString& chosen) {
 void JournalWindow::askAndClear() {
     if (m_journal.size() == 0)
         return;
-    const auto answer = QMessageBox::question(
-        this, QStringLiteral("Очистка журнала"),
-        QStringLiteral("Удалить из журнала все его строки?"), QMessageBox::Yes | QMessageBox::No,
-        QMessageBox::No);
+    const auto answer = QMessageBox::question(this, QStringLiteral("Очистка журнала"),
+                                              QStringLiteral("Удалить из журнала все его строки?"),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     m_journal.clear();
@@ -194,6 +187,11 @@ void JournalWindow::askAndClear() {
 bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // the whole rows, where the view itself would copy the current cell alone
+        if (key->matches(QKeySequence::Copy)) {
+            copy();
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             bringBackCurrent();
