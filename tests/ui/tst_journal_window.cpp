@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,6 +144,32 @@ private slots:
         QCOMPARE(said[0], QString("Не удалось сохранить журнал в файл"));
         QCOMPARE(said[1], folder.filePath("нет/журнал.csv"));
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    }
+
+    // A full journal drops its oldest row from the table too, and the window says how many
+    // went.
+    void aFullJournalSaysHowManyRowsWent() {
+        Journal journal;
+        JournalRow row;
+        row.time = "10:00:00";
+        for (std::size_t k = 0; k < Journal::kMostRows; ++k)
+            journal.add(row);
+        struct : toolkit::MessageBoxes {
+            void show(std::string_view, std::string_view, toolkit::MessageIcon) override {}
+        } boxes;
+        JournalWindow window(journal, boxes, ".", nullptr);
+        window.show();
+        auto* note = windowChild<QLabel>(window, "journalDropped");
+        QVERIFY(note->isHidden());
+        journal.add(row);
+        window.rowAdded();
+        QAbstractItemModel& shown = *window.table().model();
+        QCOMPARE(shown.rowCount(), 10000);
+        QCOMPARE(shown.index(0, 0).data().toString(), QString("2"));
+        QCOMPARE(shown.index(9999, 0).data().toString(), QString("10001"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(),
+                 QString("Журнал хранит не больше 10 000 строк; самых старых удалено: 1"));
     }
 
     void clearAsksFirst_data() {
