@@ -4,6 +4,7 @@
 #include "ui/frm_main_widgets.h"
 #include "ui/graph_exports.h"
 #include "ui/graph_runner.h"
+#include "ui/journal_command.h"
 #include "ui/qt_drawing_surface.h"
 #include "ui/qt_toolkit.h"
 #include "ui/result_copy.h"
@@ -11,6 +12,7 @@
 #include "ui/x11_close_request.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
+#include "window/journal_recorder.h"
 #include "window/result_field.h"
 
 #include <QAction>
@@ -49,12 +51,15 @@ struct frmMain::Private {
                 command),
           resultCopy(mainWindow, *w.SummaTxt),
           exports(*w.GraphicPicBx, boxes, decimalSeparator(), &drawing),
-          readout(*w.GraphicPicBx, decimalSeparator()) {
+          readout(*w.GraphicPicBx, decimalSeparator()),
+          recorder(journal, fields, decimalSeparator()),
+          journalCommand(mainWindow, journal, boxes, decimalSeparator()) {
         graph.onStarted = [this] {
             exports.graphStarted();
             readout.graphStarted();
         };
         graph.onFinished = [this](const GraphResult& result) {
+            recorder.graphFinished(result);
             exports.graphFinished(result,
                                   {PeriodQtyTxt.text(), PercentRateTxt.text(), YearRentTxt.text(),
                                    TempGrowTxt.text(), PaysQtyTxt.text(), GraphStepTxt.text()});
@@ -87,6 +92,9 @@ struct frmMain::Private {
     ResultCopy resultCopy;
     GraphExports exports;
     SurfaceReadout readout;
+    Journal journal;
+    JournalRecorder recorder;
+    JournalCommand journalCommand;
 };
 
 frmMain::frmMain(QWidget* parent)
@@ -128,6 +136,13 @@ frmMain::frmMain(QWidget* parent)
     });
     connect(p.w.mnuWindowExit, &QAction::triggered, this, [&logic] { logic.exitChosen(); });
     connect(p.w.CountBtn, &QPushButton::clicked, this, [&logic] { logic.countPressed(); });
+
+    p.command.setListener(&p.recorder);
+    p.recorder.onAdded = [&p](const JournalRow&) { p.journalCommand.rowAdded(); };
+    p.journalCommand.onBringBack = [this, &p](const JournalRow& row) {
+        bringBackJournalRow(row, p.logic, p.fields, p.command);
+        activateWindow();
+    };
 
     p.w.PeriodQtyTxt->setFocus();
     logic.formLoaded();

@@ -17,6 +17,15 @@ struct CalcFields {
     toolkit::TextField& SummaTxt;
 };
 
+// Told of a calculation as it goes: its inputs were accepted and stored (the texts still
+// stand as validated), and calculation mode showed `value` in SummaTxt.
+class CalculationListener {
+public:
+    virtual ~CalculationListener() = default;
+    virtual void inputsAccepted() {}
+    virtual void indexShown(float value) { (void)value; }
+};
+
 // What the OK button runs: validates the six texts, stores them as numbers in the state and
 // hands over to the output of the current mode. Plain C++ on the toolkit interface.
 class CalculateCommand {
@@ -32,6 +41,8 @@ public:
     bool busy() const { return m_graph.busy(); }
     // Calculation mode's output: one evaluation of the formula, shown in SummaTxt.
     void ShowIndex();
+    // Who is told of each calculation; none by default.
+    void setListener(CalculationListener* listener) { m_listener = listener; }
 
 private:
     // Converts the texts into the state; false when a rate overflowed (already reported).
@@ -42,4 +53,5 @@ private:
     toolkit::MessageBoxes& m_boxes;
     GraphOutput& m_graph;
     std::string m_decimalSeparator;
+    CalculationListener* m_listener = nullptr;
 };

@@ -1,0 +1,82 @@
+#include "window/journal_recorder.h"
+
+#include "core/number_to_text.h"
+
+#include <ctime>
+#include <utility>
+
+std::string localTimeOfDay() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+JournalRecorder::JournalRecorder(Journal& journal, CalcFields fields, std::string decimalSeparator,
+                                 std::function<std::string()> clock)
+    : m_journal(journal), m_fields(fields), m_decimalSeparator(std::move(decimalSeparator)),
+      m_clock(std::move(clock)) {}
+
+void JournalRecorder::inputsAccepted() {
+    m_accepted = std::array<std::string, 6>{
+        m_fields.PeriodQtyTxt.text(), m_fields.PercentRateTxt.text(), m_fields.YearRentTxt.text(),
+        m_fields.TempGrowTxt.text(),  m_fields.PaysQtyTxt.text(),     m_fields.GraphStepTxt.text()};
+}
+
+JournalRow JournalRecorder::rowOfAccepted(char mode) {
+    JournalRow row;
+    row.time = m_clock();
+    row.mode = mode;
+    row.inputs = std::move(*m_accepted);
+    m_accepted.reset();
+    if (mode != 'G')
+        row.inputs[5].clear();
+    row.result = m_fields.SummaTxt.text();
+    return row;
+}
+
+void JournalRecorder::indexShown(float value) {
+    if (!m_accepted)
+        return;
+    JournalRow row = rowOfAccepted('I');
+    row.resultValue = value;
+    const JournalRow& added = m_journal.add(std::move(row));
+    if (onAdded)
+        onAdded(added);
+}
+
+void JournalRecorder::graphFinished(const GraphResult& graph) {
+    if (!m_accepted)
+        return;
+    if (graph.stopped) {
+        m_accepted.reset();
+        return;
+    }
+    JournalRow row = rowOfAccepted('G');
+    row.resultValue = graph.vmax;
+    row.smallestValue = graph.valueAtKmin;
+    row.smallestAtValue = graph.kmin;
+    row.smallest = NumberToText(graph.valueAtKmin, m_decimalSeparator);
+    row.smallestAt = NumberToText(graph.kmin, m_decimalSeparator);
+    const JournalRow& added = m_journal.add(std::move(row));
+    if (onAdded)
+        onAdded(added);
+}
+
+void bringBackJournalRow(const JournalRow& row, FrmMainLogic& logic, CalcFields fields,
+                         const CalculateCommand& command) {
+    if (command.busy())
+        return;
+    if (row.mode == 'G')
+        logic.drawGraphChosen();
+    else
+        logic.countIndexChosen();
+    toolkit::TextField* inputs[] = {&fields.PeriodQtyTxt, &fields.PercentRateTxt,
+                                    &fields.YearRentTxt,  &fields.TempGrowTxt,
+                                    &fields.PaysQtyTxt,   &fields.GraphStepTxt};
+    const std::size_t count = row.mode == 'G' ? 6 : 5;
+    for (std::size_t k = 0; k < count; ++k)
+        inputs[k]->setText(row.inputs[k]);
+}

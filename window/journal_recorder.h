@@ -1,0 +1,48 @@
+#pragma once
+
+#include "graph/draw_graph.h"
+#include "window/calculate_command.h"
+#include "window/frm_main_logic.h"
+#include "window/journal.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The local time of day as hh:mm:ss.
+std::string localTimeOfDay();
+
+// Keeps the journal of the window's calculations: the calculate command tells it when the
+// inputs were accepted (their texts are taken then, before a graph's event loop lets the user
+// type on) and when calculation mode showed its sum; the graph's runner tells it when a graph
+// ended. A refused input and a stopped graph add nothing.
+class JournalRecorder : public CalculationListener {
+public:
+    JournalRecorder(Journal& journal, CalcFields fields, std::string decimalSeparator,
+                    std::function<std::string()> clock = localTimeOfDay);
+
+    void inputsAccepted() override;
+    void indexShown(float value) override;
+    // After every graph, a stopped one too; only a graph that was computed adds its row.
+    void graphFinished(const GraphResult& graph);
+
+    // Runs after every row added.
+    std::function<void(const JournalRow&)> onAdded;
+
+private:
+    JournalRow rowOfAccepted(char mode);
+
+    Journal& m_journal;
+    CalcFields m_fields;
+    std::string m_decimalSeparator;
+    std::function<std::string()> m_clock;
+    std::optional<std::array<std::string, 6>> m_accepted;
+};
+
+// «Подставить»: puts the row's mode and inputs back into the window, as choosing the row's
+// mode from the menu and then typing its inputs would (the clearing option acts as it stands);
+// the OK button is not pressed. A calculation's row leaves the graph step as it is. While a
+// graph is being computed it does nothing.
+void bringBackJournalRow(const JournalRow& row, FrmMainLogic& logic, CalcFields fields,
+                         const CalculateCommand& command);
