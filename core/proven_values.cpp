@@ -44,7 +44,8 @@
 //    A - B lies within dN, the sum of the two, of our A' - B'. countIndex's N = A - B, N/D and
 //    S = (N/D)*R each round once (relative u; neither quotient nor product underflows, as we
 //    require |N'| >= 2^-999 |D| and |S'| >= 2^-1000), and so do our N' = A' - B', R/D (once per
-//    graph) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'| of S';
+//    graph; the evaluator is off for a graph whose |R/D| is below 2^-1000, where that quotient
+//    would lose bits) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'| of S';
 //    the bound used, dN |R/D| (1 + 2^-40) + 9u |S'|, also covers its own roundings and those of
 //    S' - bound and S' + bound. When both ends round to the same single-precision value, every
 //    point between them does (rounding is monotonic), and that value, finite, is countIndex's
@@ -198,6 +199,9 @@ ProvenValues::ProvenValues(double q, double b, double p, double D, double R) noe
     split(static_cast<long double>(p) * logExtended(q), m_c.aHead, m_c.aTail);
     split(logExtended(b), m_c.bHead, m_c.bTail);
     m_c.RD = R / D;
+    // a quotient below the normal range keeps only some of its bits: off for such a graph
+    if (!(std::abs(m_c.RD) >= 0x1p-1000))
+        return;
     m_c.absRD = std::abs(m_c.RD) * (1 + 0x1p-40);
     m_c.smallestN = 0x1p-999 * std::abs(D);
     table();
