@@ -45,9 +45,9 @@
 //    S = (N/D)*R each round once (relative u; neither quotient nor product underflows, as we
 //    require |N'| >= 2^-999 |D| and |S'| >= 2^-1000), and so do our N' = A' - B', R/D (once per
 //    graph; the evaluator is off for a graph whose |R/D| is below 2^-1000, where that quotient
-//    would lose bits) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'| of S';
-//    the bound used, dN |R/D| (1 + 2^-40) + 9u |S'|, also covers its own roundings and those of
-//    S' - bound and S' + bound. When both ends round to the same single-precision value, every
+//    would lose bits) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'|
+//    of S'; the bound used, dN |R/D| (1 + 2^-40) + 9u |S'|, also covers its own roundings and those
+//    of S' - bound and S' + bound. When both ends round to the same single-precision value, every
 //    point between them does (rounding is monotonic), and that value, finite, is countIndex's
 //    result. No fault arises on the way: both bases are positive, |y| <= 700 keeps both powers
 //    and N far inside the double range, D is not zero and the single-precision result is finite.
