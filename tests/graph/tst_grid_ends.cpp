@@ -3,6 +3,7 @@
 #include "graph/draw_graph.h"
 #include "graph/period_grid.h"
 #include "tests/graph/graph_params.h"
+#include "tests/graph/silent_surface.h"
 #include "window/graph_description.h"
 
 #include <QTest>
@@ -10,24 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-// Draws nothing, but reports its pixels, as the program's surface does.
-class PixelSurface : public DrawingSurface {
-public:
-    void setVisible(bool) override {}
-    void clear() override {}
-    void setScale(float, float, float, float) override {}
-    void setPenWidth(int) override {}
-    void drawLine(PointF, PointF to, Rgb) override { m_at = to; }
-    void lineTo(PointF to) override { m_at = to; }
-    void plotPoint(PointF at) override { m_at = at; }
-    PointF currentPosition() const override { return m_at; }
-    void setCurrentPosition(PointF at) override { m_at = at; }
-    DeviceGeometry deviceGeometry() const override { return {433, 393, 1.0}; }
-
-private:
-    PointF m_at;
-};
 
 struct NoReports : OverflowReporter {
     void reportOverflow() override {}
@@ -98,7 +81,7 @@ private slots:
         const CalcState st = params(values - 1, 0.001, 1000, 0.0001, 1, 1);
         const PlainScan plain = plainScan(st);
         QCOMPARE(plain.gridSize, std::uint64_t(values));
-        PixelSurface surface;
+        SilentSurface surface({433, 393, 1.0}); // the program surface's pixels
         NoReports reports;
         const GraphResult result = DrawGraph(st, surface, reports, nullptr, threads);
         QCOMPARE(result.gridSize, plain.gridSize);

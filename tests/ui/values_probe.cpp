@@ -8,6 +8,7 @@
 #include "core/count_index.h"
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
+#include "tests/graph/silent_surface.h"
 #include "ui/values_save.h"
 
 #include <csignal>
@@ -19,22 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-class NoSurface : public DrawingSurface {
-public:
-    void setVisible(bool) override {}
-    void clear() override {}
-    void setScale(float, float, float, float) override {}
-    void setPenWidth(int) override {}
-    void drawLine(PointF, PointF to, Rgb) override { m_at = to; }
-    void lineTo(PointF to) override { m_at = to; }
-    void plotPoint(PointF at) override { m_at = at; }
-    PointF currentPosition() const override { return m_at; }
-    void setCurrentPosition(PointF at) override { m_at = at; }
-
-private:
-    PointF m_at;
-};
 
 class SilentReporter : public OverflowReporter {
 public:
@@ -59,7 +44,7 @@ int main(int argc, char* argv[]) {
         return 2;
     const long long limit = std::atoll(argv[2]);
     const long long user = std::atoll(argv[3]);
-    NoSurface surface;
+    SilentSurface surface;
     SilentReporter reporter;
     const GraphResult graph =
         DrawGraph(params(std::atof(argv[4]), 3, 100, 1, 12, 1), surface, reporter, nullptr, 2);
