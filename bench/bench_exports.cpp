@@ -8,6 +8,7 @@
 // Run with QT_QPA_PLATFORM=offscreen, pinned (taskset -c 2,3) and with
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
 // run BM_CsvSave alone in a process to compare it with bench_graph's BM_DrawGraph/-2/2.
+#include "bench/peak_memory.h"
 #include "core/number_to_text.h"
 #include "graph/axis_ticks.h"
 #include "graph/draw_graph.h"
@@ -59,14 +60,6 @@ GraphResult resultOf(const CalcState& st) {
     g.lastK = grid.advance(0.0f, ~std::uint64_t(0) >> 1, taken);
     g.gridSize = taken + 1;
     return g;
-}
-
-double peakMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
 }
 
 // The floor: each value by the two powers that depend on k, k and the value written with

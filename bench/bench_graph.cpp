@@ -10,6 +10,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
 // so far, so compare sizes one per process (bench/peak-memory does that).
+#include "bench/peak_memory.h"
 #include "core/count_index.h"
 #include "core/vector_state.h"
 #include "graph/draw_graph.h"
@@ -98,14 +99,6 @@ Stretch stretchFor(const Params& in, int thread, int threads) {
     for (std::uint64_t j = 0; j < first; ++j)
         nextGridValue(k, in.s, in.n);
     return {k, last - first};
-}
-
-double peakMiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
 }
 
 // The formula as written, three powers a value.
