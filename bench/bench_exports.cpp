@@ -9,6 +9,7 @@
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
 // run BM_CsvSave alone in a process to compare it with bench_graph's BM_DrawGraph/-2/2.
 #include "bench/peak_memory.h"
+#include "bench/qt_benchmarks.h"
 #include "core/number_to_text.h"
 #include "graph/axis_ticks.h"
 #include "graph/draw_graph.h"
@@ -198,11 +199,5 @@ BENCHMARK(BM_ChartSvg)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
 // so far, so compare sizes one per process (bench/peak-memory does that).
 #include "bench/peak_memory.h"
+#include "bench/qt_benchmarks.h"
 #include "core/count_index.h"
 #include "core/vector_state.h"
 #include "graph/draw_graph.h"
@@ -307,11 +308,5 @@ BENCHMARK(BM_GraphRunner)->Arg(1000)->Arg(-2)->UseRealTime()->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // period count in double with std::pow, and both numbers written with snprintf's %.7G.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "bench/qt_benchmarks.h"
 #include "core/calc_state.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
@@ -181,12 +182,5 @@ BENCHMARK(BM_pointerThenKey)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_graph.reset();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv, [] { g_graph.reset(); });
 }
