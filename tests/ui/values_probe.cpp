@@ -9,15 +9,11 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/silent_surface.h"
+#include "tests/ui/probe_limits.h"
 #include "ui/values_save.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#include <grp.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,15 +44,7 @@ int main(int argc, char* argv[]) {
     SilentReporter reporter;
     const GraphResult graph =
         DrawGraph(params(std::atof(argv[4]), 3, 100, 1, 12, 1), surface, reporter, nullptr, 2);
-    if (limit > 0) {
-        // the write then fails with EFBIG instead of ending the process
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit size{rlim_t(limit), rlim_t(limit)};
-        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
-            return 2;
-    }
-    if (user >= 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(gid_t(user)) != 0 || setuid(uid_t(user)) != 0))
+    if (!limitThisProcess(limit, user))
         return 2;
     StopAfter stop(std::strtoull(argv[5], nullptr, 10));
     const ValuesSave save =
