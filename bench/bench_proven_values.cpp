@@ -5,6 +5,8 @@
 // bound allows and the plain ones elsewhere. BM_CurveOverFloor times the two back to back in
 // each iteration, so that the machine's drift falls on both alike; `ratio` is the median of
 // the pairs' ratios. `step_by_step` is the share of grid values that went the plain way.
+// BM_ProvenOverFloor pairs the floor with ProvenValues alone in each of its arithmetics
+// (second argument: 0 separate, 1 fused; skipped where the processor lacks it).
 // The grids are bench_graph's: n = 100, rate 10 %, payment 1000, growth 5 %, one payment a
 // year, and a step that gives about the argument's number of values.
 #include "core/count_index.h"
@@ -76,10 +78,26 @@ void curve(const Grid& g, const CountIndexCurve& f, std::size_t count) {
     }
 }
 
-double stepByStepShare(const Grid& g) {
-    const std::vector<float> ks = periodsOf(g);
+ProvenValues provenFor(const Grid& g, ProvenValues::Arithmetic arithmetic) {
     const double b = 1.0 + double(g.i);
-    const ProvenValues proven(g.q, b, g.p, double(g.q) - std::pow(b, 1.0 / double(g.p)), g.R);
+    return ProvenValues(g.q, b, g.p, double(g.q) - std::pow(b, 1.0 / double(g.p)), g.R, arithmetic);
+}
+
+// The proven values alone, over the same blocks, the grid counter made beforehand.
+void proven(const ProvenValues& f, const std::vector<float>& ks) {
+    cleanVectorState();
+    float ys[256];
+    for (std::size_t from = 0; from < ks.size(); from += 256) {
+        const std::size_t m = std::min<std::size_t>(256, ks.size() - from);
+        f.values(ks.data() + from, ys, m);
+        benchmark::DoNotOptimize(ys);
+    }
+}
+
+double stepByStepShare(const Grid& g,
+                       ProvenValues::Arithmetic arithmetic = ProvenValues::fastest()) {
+    const std::vector<float> ks = periodsOf(g);
+    const ProvenValues proven = provenFor(g, arithmetic);
     std::vector<float> values(ks.size());
     proven.values(ks.data(), values.data(), ks.size());
     return double(
@@ -127,12 +145,44 @@ void BM_CurveOverFloor(benchmark::State& state) {
     state.counters["step_by_step"] = stepByStepShare(g);
 }
 
+void BM_ProvenOverFloor(benchmark::State& state) {
+    const Grid g = gridFor(state.range(0));
+    const auto arithmetic =
+        state.range(1) ? ProvenValues::Arithmetic::Fused : ProvenValues::Arithmetic::Separate;
+    if (!ProvenValues::available(arithmetic)) {
+        state.SkipWithError("this processor has no fused multiply-add");
+        return;
+    }
+    const std::vector<float> ks = periodsOf(g);
+    const ProvenValues f = provenFor(g, arithmetic);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        floor2(g, ks.size());
+        const auto t1 = Clock::now();
+        proven(f, ks);
+        const auto t2 = Clock::now();
+        const double fl = std::chrono::duration<double>(t1 - t0).count();
+        const double pv = std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(pv / fl);
+        state.SetIterationTime(fl + pv);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["step_by_step"] = stepByStepShare(g, arithmetic);
+}
+
 BENCHMARK(BM_floor2)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_curve)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurveOverFloor)
     ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProvenOverFloor)
+    ->ArgsProduct({{1000, 100000, 1000000}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
@@ -34,10 +35,20 @@
 //    within 2^-71.5 for |y| <= 700), then k = round(y * 64/ln 2), r = y - k*ln2/64 with
 //    ln2/64 = C1 + C2, C1 of 33 bits so that k*C1 is exact (|k| < 2^16), |r| <= 0.00542, and r
 //    within 2^-58 after its three roundings. exp(r) - 1 is its Taylor polynomial of degree 6
-//    (truncation below 2^-65) evaluated within 1.02 u |r|. 2^(j/64) comes from a table made of
+//    (truncation below 2^-64.9) evaluated within 1.02 u |r|. 2^(j/64) comes from a table made of
 //    square roots of 2 (each rounded once) and their products, within 2^-59.9, held as a head
 //    and a tail double. The power 2^(k/64) * exp(r) = 2^m * T[j] * (1 + P) is then within
 //    1.02 u + 2^-57 < 2^-52.5 of the exact power, plus the exponent's |y| * 2^-59.9.
+//
+// 3'. The same exponential with fused multiply-adds (one rounding each), where the processor
+//    has them and the arithmetic is chosen so: k as above; r = (n*tail + ((hi - k*C1) - k*C2))
+//    with the inner difference exact and two fused roundings, so r is within 2 u |r| + 2^-77
+//    < 0.0109 u. exp(r) - 1 = r + (r*r) * w with w = 1/2 + r/6 + ... by fused Horner steps:
+//    w within 0.503 u, r*r within u of itself, the last step within u |P|, so P is within
+//    1.0083 u |r| (and the truncation, below 2^-64.9). T = H + (H*P + L) with H and L the table's
+//    head and tail: the fused inner step within 0.00545 u H, the sum within u |T|. With the
+//    table's 2^-59.9 the power is within 1.0305 u < 2^-52.93 of the exact one; the constant used
+//    is 1.047 u. The exponent's |y| * 2^-59.9 is that of step 3, its roundings now fewer.
 //
 // 4. The formula. With A' and B' our powers within eA and eB of the exact ones and libm's within
 //    2^-51 of them, |A - A'| <= (eA + 2^-51) |A'| (1 + 2^-50), and the same for B; libm's
@@ -47,10 +58,11 @@
 //    graph; the evaluator is off for a graph whose |R/D| is below 2^-1000, where that quotient
 //    would lose bits) and S' = N' * (R/D). So libm's S lies within |R/D| dN (1 + 4u) + 6.01u |S'|
 //    of S'; the bound used, dN |R/D| (1 + 2^-40) + 9u |S'|, also covers its own roundings and those
-//    of S' - bound and S' + bound. When both ends round to the same single-precision value, every
-//    point between them does (rounding is monotonic), and that value, finite, is countIndex's
-//    result. No fault arises on the way: both bases are positive, |y| <= 700 keeps both powers
-//    and N far inside the double range, D is not zero and the single-precision result is finite.
+//    of S' - bound and S' + bound; with fused steps there are fewer of them. When both ends round
+//    to the same single-precision value, every point between them does (rounding is monotonic), and
+//    that value, finite, is countIndex's result. No fault arises on the way: both bases are
+//    positive, |y| <= 700 keeps both powers and N far inside the double range, D is not zero and
+//    the single-precision result is finite.
 
 namespace {
 
@@ -58,6 +70,7 @@ constexpr double kU = 0x1p-53;
 constexpr double kMaxExponent = 700.0;
 constexpr double kLibmPow = 0x1p-51;              // twice the manual's 1 ulp
 constexpr double kOwnPow = 0x1.6bp-53;            // 2^-52.5 of step 3, before the exponent's part
+constexpr double kOwnPowFused = 0x1.0cp-53;       // 1.047 u of step 3'
 constexpr double kExponentRel = 0x1.12p-60;       // 2^-59.9 of |y|, steps 2 and 3
 constexpr double kInvStep = 0x1.71547652b82fep+6; // 64/ln 2
 constexpr double kStepHead = 0x1.62e42fefp-7;     // ln 2/64, 33 bits
@@ -161,17 +174,50 @@ struct Power {
     Doubles exponent; // |y| and a little more, for the bound; infinite when out of range
 };
 
-// e^(n*head + n*tail) (step 3 above); an exponent beyond 700 or not-a-number gives an infinite
-// `exponent` and some finite value
-inline Power power(Doubles n, double head, double tail, const Table& t) {
+// How a value's steps are rounded: each product and sum on its own (step 3), or a product and
+// the sum after it at once (step 3'). Each has its own bound on the power.
+struct Separate {
+    static constexpr double kPower = kOwnPow;
+    [[gnu::always_inline]] static Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
+        return a * b + c;
+    }
+};
+
+struct Fused {
+    static constexpr double kPower = kOwnPowFused;
+    // one rounding per lane; where the processor has the instruction the compiler makes one
+    // vector instruction of the four
+    [[gnu::always_inline]] static Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
+        Doubles r;
+        for (std::size_t l = 0; l < kLanes; ++l)
+            r[l] = __builtin_fma(a[l], b[l], c[l]);
+        return r;
+    }
+};
+
+inline Doubles splat(double x) {
+    return Doubles{} + x;
+}
+
+// e^(n*head + n*tail) (steps 3 and 3' above); an exponent beyond 700 or not-a-number gives an
+// infinite `exponent` and some finite value
+template <class Ops>
+[[gnu::always_inline]] inline Power power(Doubles n, double head, double tail, const Table& t) {
     Doubles hi = n * head;
-    const Doubles lo = n * tail;
     const Doubles size = magnitude(hi);
     const auto inRange = size <= kMaxExponent;
     hi = inRange ? hi : Doubles{};
-    const Doubles z = hi * kInvStep + kShift;
-    const Doubles kd = z - kShift;
-    const Doubles r = ((hi - kd * kStepHead) - kd * kStepTail) + lo;
+    Doubles z, r;
+    if constexpr (std::is_same_v<Ops, Fused>) {
+        z = Ops::mulAdd(hi, splat(kInvStep), splat(kShift));
+        const Doubles kd = z - kShift;
+        r = Ops::mulAdd(n, splat(tail), Ops::mulAdd(-kd, splat(kStepTail), hi - kd * kStepHead));
+    } else {
+        const Doubles lo = n * tail;
+        z = hi * kInvStep + kShift;
+        const Doubles kd = z - kShift;
+        r = ((hi - kd * kStepHead) - kd * kStepTail) + lo;
+    }
     // z holds k in its low bits; k + 1023*64 is positive, its low six bits are j and the rest
     // is m + 1023, the exponent field of 2^m
     const Bits biased = std::bit_cast<Bits>(z) - std::bit_cast<std::uint64_t>(kShift) + 1023 * 64;
@@ -182,16 +228,30 @@ inline Power power(Doubles n, double head, double tail, const Table& t) {
         head_[l] = t.head[j[l]];
         tail_[l] = t.tail[j[l]];
     }
-    const Doubles P =
-        r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
-    const Doubles T = head_ + (tail_ + head_ * P);
-    const Doubles infinity = Doubles{} + std::numeric_limits<double>::infinity();
+    Doubles T;
+    if constexpr (std::is_same_v<Ops, Fused>) {
+        Doubles w = Ops::mulAdd(r, splat(1.0 / 720), splat(1.0 / 120));
+        w = Ops::mulAdd(r, w, splat(1.0 / 24));
+        w = Ops::mulAdd(r, w, splat(1.0 / 6));
+        w = Ops::mulAdd(r, w, splat(0.5));
+        const Doubles P = Ops::mulAdd(r * r, w, r);
+        T = head_ + Ops::mulAdd(head_, P, tail_);
+    } else {
+        const Doubles P =
+            r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+        T = head_ + (tail_ + head_ * P);
+    }
+    const Doubles infinity = splat(std::numeric_limits<double>::infinity());
     return {T * scale, inRange ? size + 0x1p-10 : infinity};
 }
 
 } // namespace
 
-ProvenValues::ProvenValues(double q, double b, double p, double D, double R) noexcept {
+ProvenValues::ProvenValues(double q, double b, double p, double D, double R,
+                           Arithmetic arithmetic) noexcept
+    : m_arithmetic(arithmetic) {
+    if (!available(arithmetic))
+        return;
     if (!(q > 0 && b > 0 && std::isfinite(q) && std::isfinite(b) && std::isfinite(p) && p != 0 &&
           std::isfinite(D) && D != 0 && std::isfinite(R)) ||
         !platformOk())
@@ -217,12 +277,9 @@ bool ProvenValues::value(float lPeriodQty, float& value) const noexcept {
 
 namespace {
 
-// Built twice where the compiler can choose between them at run time, for processors with
-// and without 256-bit vectors; the arithmetic is the same.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void provenLoop(const ProvenValues::Parts& c, const float* periods, float* values, std::size_t count) {
+template <class Ops>
+[[gnu::always_inline]] inline void provenLoop(const ProvenValues::Parts& c, const float* periods,
+                                              float* values, std::size_t count) {
     const Table& t = table();
     for (std::size_t from = 0; from < count; from += kLanes) {
         const std::size_t m = std::min(kLanes, count - from);
@@ -234,12 +291,12 @@ void provenLoop(const ProvenValues::Parts& c, const float* periods, float* value
         else
             std::memcpy(&k, periods + from, m * sizeof(float));
         const Doubles n = __builtin_convertvector(k, Doubles);
-        const Power A = power(n, c.aHead, c.aTail, t);
-        const Power B = power(n, c.bHead, c.bTail, t);
+        const Power A = power<Ops>(n, c.aHead, c.aTail, t);
+        const Power B = power<Ops>(n, c.bHead, c.bTail, t);
         const Doubles N = A.value - B.value;
         const Doubles S = N * c.RD;
-        const Doubles eA = kLibmPow + kOwnPow + A.exponent * kExponentRel;
-        const Doubles eB = kLibmPow + kOwnPow + B.exponent * kExponentRel;
+        const Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
+        const Doubles eB = kLibmPow + Ops::kPower + B.exponent * kExponentRel;
         // |S'| dN/|N'| without the division: |S'|/|N'| is |R/D| within two roundings
         const Doubles dN = eA * magnitude(A.value) + eB * magnitude(B.value);
         const Doubles sizeS = magnitude(S);
@@ -261,8 +318,55 @@ void provenLoop(const ProvenValues::Parts& c, const float* periods, float* value
     }
 }
 
+// Built twice where the compiler can choose between them at run time, for processors with
+// and without 256-bit vectors; the arithmetic is the same.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void separateLoop(const ProvenValues::Parts& c, const float* periods, float* values,
+                  std::size_t count) {
+    provenLoop<Separate>(c, periods, values, count);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// For processors with 256-bit vectors and fused multiply-adds, chosen at run time.
+__attribute__((target("avx2,fma"))) void
+fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values, std::size_t count) {
+    provenLoop<Fused>(c, periods, values, count);
+}
+
+bool processorFuses() {
+    static const bool fuses = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return fuses;
+}
+#else
+// Elsewhere the fused steps would be calls into libm's fma: never chosen.
+void fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
+               std::size_t count) {
+    provenLoop<Fused>(c, periods, values, count);
+}
+
+bool processorFuses() {
+    return false;
+}
+#endif
+
 } // namespace
 
+bool ProvenValues::available(Arithmetic arithmetic) noexcept {
+    return arithmetic == Arithmetic::Separate || processorFuses();
+}
+
+ProvenValues::Arithmetic ProvenValues::fastest() noexcept {
+    return available(Arithmetic::Fused) ? Arithmetic::Fused : Arithmetic::Separate;
+}
+
 void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {
-    provenLoop(m_c, periods, values, count);
+    if (m_arithmetic == Arithmetic::Fused)
+        fusedLoop(m_c, periods, values, count);
+    else
+        separateLoop(m_c, periods, values, count);
 }

@@ -11,15 +11,28 @@
 // value bit for bit, with no fault; any other value is left to the caller.
 class ProvenValues {
 public:
+    // How each value's powers are rounded: every product and sum on its own, or a product and
+    // the sum after it in one rounding (fused multiply-add), on processors that have it. The
+    // two differ in their bounds, so a value near a rounding boundary may be proven by one and
+    // left by the other; a value either gives is countIndex's.
+    enum class Arithmetic { Separate, Fused };
+    // Whether this processor can evaluate with `arithmetic`.
+    static bool available(Arithmetic arithmetic) noexcept;
+    // Fused where the processor has it, otherwise separate.
+    static Arithmetic fastest() noexcept;
+
     // Gives no value at all.
     ProvenValues() noexcept = default;
     // q, 1 + i and p widened to double, and the denominator q - (1+i)^(1/p) and the payment R
     // as countIndex computes them, for parameters whose own part of the formula met no fault.
     // Gives no value at all when the denominator is zero (the limit's branch), when a base is
-    // not positive, or when this machine's libm or arithmetic is not the one the bound rests on.
-    ProvenValues(double q, double b, double p, double D, double R) noexcept;
+    // not positive, when this machine's libm or arithmetic is not the one the bound rests on,
+    // or when the processor lacks `arithmetic`.
+    ProvenValues(double q, double b, double p, double D, double R,
+                 Arithmetic arithmetic = fastest()) noexcept;
 
     bool enabled() const noexcept { return m_enabled; }
+    Arithmetic arithmetic() const noexcept { return m_arithmetic; }
     // The value at `count` period counts into `values`: countIndex's value where it is proven,
     // not-a-number where it is not (a proven value is always finite).
     void values(const float* periods, float* values, std::size_t count) const noexcept;
@@ -38,5 +51,6 @@ public:
 
 private:
     Parts m_c;
+    Arithmetic m_arithmetic = Arithmetic::Separate;
     bool m_enabled = false;
 };

@@ -2,9 +2,10 @@
 // steered by the first byte toward the places where a value's bound is hardest to keep: growth
 // per payment period close to the interest's, period counts near 0, exponents near the double
 // range's end, and payments that put the value near the single-precision range's ends or among
-// its subnormals. Every value ProvenValues gives is countIndex's, bit for bit, at a period count
-// where countIndex finds no fault; and the graph's evaluation (CountIndexCurve), which uses it,
-// gives countIndex's value bits and fault class at every grid value.
+// its subnormals. Every value ProvenValues gives, in each arithmetic the processor has, is
+// countIndex's, bit for bit, at a period count where countIndex finds no fault; and the graph's
+// evaluation (CountIndexCurve), which uses it, gives countIndex's value bits and fault class at
+// every grid value.
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "fuzz/fuzz_check.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -128,9 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const double q = c.q, b = 1.0 + static_cast<double>(c.i), p = c.p;
     const double D = q - std::pow(1.0 + static_cast<double>(c.i), 1.0 / p);
-    const ProvenValues proven(q, b, p, D, c.R);
-    float provenValues[kCount];
-    proven.values(ks, provenValues, kCount);
+    using Arithmetic = ProvenValues::Arithmetic;
+    constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
+    float provenValues[std::size(kArithmetics)][kCount];
+    for (std::size_t a = 0; a < std::size(kArithmetics); ++a)
+        ProvenValues(q, b, p, D, c.R, kArithmetics[a]).values(ks, provenValues[a], kCount);
 
     const CountIndexCurve curve(c.i, c.R, c.q, c.p);
     float curveValues[kCount];
@@ -141,12 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t j = 0; j < kCount; ++j) {
         const CountResult stepwise = countIndex(ks[j], c.i, c.R, c.q, c.p);
         anyOverflow |= stepwise.fault == FaultClass::Overflow;
-        if (!std::isnan(provenValues[j])) {
-            std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven %a",
+        for (std::size_t a = 0; a < std::size(kArithmetics); ++a) {
+            const float proven = provenValues[a][j];
+            if (std::isnan(proven))
+                continue;
+            std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven %a (%s)",
                           double(ks[j]), double(stepwise.value), static_cast<int>(stepwise.fault),
-                          double(provenValues[j]));
+                          double(proven),
+                          kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
             FUZZ_CHECK(stepwise.fault == FaultClass::None &&
-                           std::memcmp(&stepwise.value, &provenValues[j], sizeof(float)) == 0,
+                           std::memcmp(&stepwise.value, &proven, sizeof(float)) == 0,
                        detail + buf);
         }
         const CountResult hoisted = curve.at(ks[j]);

@@ -19,14 +19,26 @@ float growth(double percent) {
     return static_cast<float>(percent / 100 + 1);
 }
 
+using Arithmetic = ProvenValues::Arithmetic;
+
 // The evaluator for the parameters as CountIndexCurve makes it, from the same doubles.
-ProvenValues provenFor(float i, float R, float q, float p) {
+ProvenValues provenFor(float i, float R, float q, float p, Arithmetic arithmetic) {
     const double b = 1.0 + static_cast<double>(i);
     const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
-    return ProvenValues(q, b, p, D, R);
+    return ProvenValues(q, b, p, D, R, arithmetic);
 }
 
+// Each row once for each of the two arithmetics.
+QTestData& newRow(const char* name, Arithmetic arithmetic) {
+    return QTest::addRow("%s, %s", name, arithmetic == Arithmetic::Fused ? "fused" : "separate")
+           << arithmetic;
+}
+
+constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ProvenValues::Arithmetic)
 
 class TestProvenValues : public QObject {
     Q_OBJECT
@@ -36,9 +48,12 @@ private slots:
     void givesTheFormulasValue();
     void declines_data();
     void declines();
+    void eachArithmeticHasItsOwnBound();
+    void unavailableArithmeticGivesNothing();
 };
 
 void TestProvenValues::givesTheFormulasValue_data() {
+    QTest::addColumn<Arithmetic>("arithmetic");
     QTest::addColumn<float>("n");
     QTest::addColumn<float>("i");
     QTest::addColumn<float>("R");
@@ -47,15 +62,18 @@ void TestProvenValues::givesTheFormulasValue_data() {
     QTest::addColumn<float>("expected");
 
     // clang-format off
-    QTest::newRow("two years, one payment a year") << 2.0f << rate(10) << 1000.0f << growth(5) << 1.0f << 2150.0f;
-    QTest::newRow("one year, two payments a year") << 1.0f << rate(10) << 1000.0f << growth(5) << 2.0f << 2098.8088f;
-    QTest::newRow("ten years, four payments a year") << 10.0f << rate(12) << 100.0f << growth(3) << 4.0f << 12369.924f;
-    QTest::newRow("a fraction of a year, falling payments") << 0.7f << rate(8) << 250.0f << growth(-2) << 12.0f << 1999.64441f;
-    QTest::newRow("negative interest") << 5.0f << rate(-3) << 1000.0f << growth(1) << 1.0f << 4806.90039f;
+    for (const Arithmetic a : kArithmetics) {
+        newRow("two years, one payment a year", a) << 2.0f << rate(10) << 1000.0f << growth(5) << 1.0f << 2150.0f;
+        newRow("one year, two payments a year", a) << 1.0f << rate(10) << 1000.0f << growth(5) << 2.0f << 2098.8088f;
+        newRow("ten years, four payments a year", a) << 10.0f << rate(12) << 100.0f << growth(3) << 4.0f << 12369.924f;
+        newRow("a fraction of a year, falling payments", a) << 0.7f << rate(8) << 250.0f << growth(-2) << 12.0f << 1999.64441f;
+        newRow("negative interest", a) << 5.0f << rate(-3) << 1000.0f << growth(1) << 1.0f << 4806.90039f;
+    }
     // clang-format on
 }
 
 void TestProvenValues::givesTheFormulasValue() {
+    QFETCH(Arithmetic, arithmetic);
     QFETCH(float, n);
     QFETCH(float, i);
     QFETCH(float, R);
@@ -63,7 +81,10 @@ void TestProvenValues::givesTheFormulasValue() {
     QFETCH(float, p);
     QFETCH(float, expected);
 
-    const ProvenValues proven = provenFor(i, R, q, p);
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    const ProvenValues proven = provenFor(i, R, q, p, arithmetic);
+    QCOMPARE(proven.arithmetic(), arithmetic);
     float value = 0.0f;
     QVERIFY(proven.value(n, value));
     QCOMPARE(exactText(value), exactText(expected));
@@ -71,6 +92,7 @@ void TestProvenValues::givesTheFormulasValue() {
 }
 
 void TestProvenValues::declines_data() {
+    QTest::addColumn<Arithmetic>("arithmetic");
     QTest::addColumn<float>("n");
     QTest::addColumn<float>("i");
     QTest::addColumn<float>("R");
@@ -78,29 +100,57 @@ void TestProvenValues::declines_data() {
     QTest::addColumn<float>("p");
 
     // clang-format off
-    QTest::newRow("no periods: the two powers cancel exactly") << 0.0f << rate(10) << 1000.0f << growth(5) << 1.0f;
-    QTest::newRow("rates equal as typed: both differences cancel") << 3.0f << rate(5) << 1000.0f << growth(5) << 1.0f;
-    QTest::newRow("no growth, no interest: the limit's branch") << 3.0f << 0.0f << 1000.0f << 1.0f << 1.0f;
-    QTest::newRow("negative growth factor") << 2.0f << rate(10) << 1000.0f << growth(-150) << 1.0f;
-    QTest::newRow("zero growth factor") << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f;
-    QTest::newRow("rate of -100 %: a zero base") << 2.0f << rate(-100) << 1000.0f << growth(5) << 1.0f;
-    QTest::newRow("power beyond the double range") << 1e6f << rate(10) << 1000.0f << growth(5) << 12.0f;
-    QTest::newRow("sum beyond the single range") << 2.0f << rate(10) << 3e38f << growth(5) << 1.0f;
-    QTest::newRow("zero payment") << 2.0f << rate(10) << 0.0f << growth(5) << 1.0f;
-    QTest::newRow("infinite period count") << std::numeric_limits<float>::infinity() << rate(10) << 1000.0f << growth(5) << 1.0f;
-    QTest::newRow("not-a-number period count") << std::numeric_limits<float>::quiet_NaN() << rate(10) << 1000.0f << growth(5) << 1.0f;
+    for (const Arithmetic a : kArithmetics) {
+        newRow("no periods: the two powers cancel exactly", a) << 0.0f << rate(10) << 1000.0f << growth(5) << 1.0f;
+        newRow("rates equal as typed: both differences cancel", a) << 3.0f << rate(5) << 1000.0f << growth(5) << 1.0f;
+        newRow("no growth, no interest: the limit's branch", a) << 3.0f << 0.0f << 1000.0f << 1.0f << 1.0f;
+        newRow("negative growth factor", a) << 2.0f << rate(10) << 1000.0f << growth(-150) << 1.0f;
+        newRow("zero growth factor", a) << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f;
+        newRow("rate of -100 %: a zero base", a) << 2.0f << rate(-100) << 1000.0f << growth(5) << 1.0f;
+        newRow("power beyond the double range", a) << 1e6f << rate(10) << 1000.0f << growth(5) << 12.0f;
+        newRow("sum beyond the single range", a) << 2.0f << rate(10) << 3e38f << growth(5) << 1.0f;
+        newRow("zero payment", a) << 2.0f << rate(10) << 0.0f << growth(5) << 1.0f;
+        newRow("infinite period count", a) << std::numeric_limits<float>::infinity() << rate(10) << 1000.0f << growth(5) << 1.0f;
+        newRow("not-a-number period count", a) << std::numeric_limits<float>::quiet_NaN() << rate(10) << 1000.0f << growth(5) << 1.0f;
+    }
     // clang-format on
 }
 
 void TestProvenValues::declines() {
+    QFETCH(Arithmetic, arithmetic);
     QFETCH(float, n);
     QFETCH(float, i);
     QFETCH(float, R);
     QFETCH(float, q);
     QFETCH(float, p);
 
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
     float value = 0.0f;
-    QVERIFY(!provenFor(i, R, q, p).value(n, value));
+    QVERIFY(!provenFor(i, R, q, p, arithmetic).value(n, value));
+}
+
+// The fused steps round less, so their bound is narrower: on the longest grid of the benchmarks
+// this value lies too near a rounding boundary for the separate bound and not for the fused one.
+void TestProvenValues::eachArithmeticHasItsOwnBound() {
+    if (!ProvenValues::available(Arithmetic::Fused))
+        QSKIP("this processor has no fused multiply-add");
+    const float n = 3389679.25f, i = rate(0.00001), R = 1.0f, q = growth(0.00002), p = 1.0f;
+    float separate = 0.0f, fused = 0.0f;
+    QVERIFY(!provenFor(i, R, q, p, Arithmetic::Separate).value(n, separate));
+    QVERIFY(provenFor(i, R, q, p, Arithmetic::Fused).value(n, fused));
+    QCOMPARE(exactText(fused), exactText(countIndex(n, i, R, q, p).value));
+    QCOMPARE(exactText(fused), exactText(0x1.7285p+22f));
+}
+
+// On a processor without fused multiply-adds, asking for them gives no value rather than
+// values from a slow emulation or from instructions the processor lacks.
+void TestProvenValues::unavailableArithmeticGivesNothing() {
+    if (ProvenValues::available(Arithmetic::Fused))
+        QSKIP("this processor has fused multiply-adds");
+    float value = 0.0f;
+    QVERIFY(!provenFor(rate(10), 1000.0f, growth(5), 1.0f, Arithmetic::Fused).value(2.0f, value));
+    QCOMPARE(ProvenValues::fastest(), Arithmetic::Separate);
 }
 
 QTEST_GUILESS_MAIN(TestProvenValues)

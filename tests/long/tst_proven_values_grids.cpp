@@ -1,5 +1,6 @@
 // Every value of the benchmarks' grids, as the graph gives it (CountIndexCurve, which takes what
 // ProvenValues proves), against countIndex step by step: the value bits and the fault class.
+// What ProvenValues proves is checked in both of its arithmetics, where the processor has them.
 // The grids are those of bench_graph: n = 100 with about 10^3, 10^5 and 10^6 values, the s = 1
 // grid and the longest grid, on which the counter stalls at 16777216 and after 25165824
 // values. Each row is spread over all cores.
@@ -11,10 +12,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,38 +48,51 @@ std::vector<float> gridOf(const Grid& g) {
     return ks;
 }
 
-// The first grid value where the curve differs from countIndex, described; empty when none.
+using Arithmetic = ProvenValues::Arithmetic;
+constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
+constexpr std::size_t kArithmeticCount = std::size(kArithmetics);
+
+// The first grid value where the curve or a proven value differs from countIndex, described;
+// empty when none. `proven` counts the values each arithmetic proved.
 std::string firstDifference(const Grid& g, const std::vector<float>& ks, std::size_t from,
-                            std::size_t to, std::uint64_t& proven) {
+                            std::size_t to, std::uint64_t (&proven)[kArithmeticCount]) {
     const CountIndexCurve curve(g.i, g.R, g.q, g.p);
     const double b = 1.0 + static_cast<double>(g.i);
     const double D = static_cast<double>(g.q) - std::pow(b, 1.0 / static_cast<double>(g.p));
-    const ProvenValues direct(g.q, b, g.p, D, g.R);
+    std::vector<ProvenValues> directs;
+    for (const Arithmetic a : kArithmetics)
+        directs.emplace_back(g.q, b, g.p, D, g.R, a);
     constexpr std::size_t kBlock = 4096;
-    std::vector<float> values(kBlock), directValues(kBlock);
+    std::vector<float> values(kBlock), directValues(kBlock * kArithmeticCount);
     for (std::size_t at = from; at < to; at += kBlock) {
         const std::size_t m = std::min(kBlock, to - at);
         curve.values(ks.data() + at, values.data(), m);
-        direct.values(ks.data() + at, directValues.data(), m);
+        for (std::size_t a = 0; a < kArithmeticCount; ++a)
+            directs[a].values(ks.data() + at, directValues.data() + a * kBlock, m);
         for (std::size_t j = 0; j < m; ++j) {
             const float k = ks[at + j];
             const CountResult expected = countIndex(k, g.i, g.R, g.q, g.p);
             const CountResult single = curve.at(k);
-            const bool provenHere = !std::isnan(directValues[j]);
-            proven += provenHere;
-            const bool same = std::memcmp(&expected.value, &values[j], sizeof(float)) == 0 &&
-                              std::memcmp(&expected.value, &single.value, sizeof(float)) == 0 &&
-                              expected.fault == single.fault &&
-                              (!provenHere || (expected.fault == FaultClass::None &&
-                                               std::memcmp(&expected.value, &directValues[j],
-                                                           sizeof(float)) == 0));
+            bool same = std::memcmp(&expected.value, &values[j], sizeof(float)) == 0 &&
+                        std::memcmp(&expected.value, &single.value, sizeof(float)) == 0 &&
+                        expected.fault == single.fault;
+            for (std::size_t a = 0; a < kArithmeticCount; ++a) {
+                const float direct = directValues[a * kBlock + j];
+                if (std::isnan(direct))
+                    continue;
+                ++proven[a];
+                same &= expected.fault == FaultClass::None &&
+                        std::memcmp(&expected.value, &direct, sizeof(float)) == 0;
+            }
             if (!same) {
                 char buf[256];
                 std::snprintf(buf, sizeof buf,
-                              "k %a: countIndex %a fault %d, curve %a, at() %a fault %d, proven %a",
+                              "k %a: countIndex %a fault %d, curve %a, at() %a fault %d, "
+                              "proven %a (separate) %a (fused)",
                               double(k), double(expected.value), static_cast<int>(expected.fault),
                               double(values[j]), double(single.value),
-                              static_cast<int>(single.fault), double(directValues[j]));
+                              static_cast<int>(single.fault), double(directValues[j]),
+                              double(directValues[kBlock + j]));
                 return buf;
             }
         }
@@ -114,20 +130,26 @@ void TestProvenValuesGrids::everyValueIsCountIndexs() {
     const std::vector<float> ks = gridOf(grid);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> differences(threads);
-    std::vector<std::uint64_t> proven(threads, 0);
+    std::vector<std::array<std::uint64_t, kArithmeticCount>> proven(threads);
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             const std::size_t from = ks.size() * t / threads, to = ks.size() * (t + 1) / threads;
-            differences[t] = firstDifference(grid, ks, from, to, proven[t]);
+            std::uint64_t counts[kArithmeticCount] = {};
+            differences[t] = firstDifference(grid, ks, from, to, counts);
+            std::copy(std::begin(counts), std::end(counts), proven[t].begin());
         });
     for (std::thread& w : workers)
         w.join();
-    std::uint64_t provenTotal = 0;
-    for (std::uint64_t p : proven)
-        provenTotal += p;
-    qInfo("%zu values, %.6f %% of them step by step", ks.size(),
-          100.0 * double(ks.size() - provenTotal) / double(ks.size()));
+    for (std::size_t a = 0; a < kArithmeticCount; ++a) {
+        std::uint64_t provenTotal = 0;
+        for (const auto& counts : proven)
+            provenTotal += counts[a];
+        if (ProvenValues::available(kArithmetics[a]))
+            qInfo("%zu values, %.6f %% of them step by step (%s)", ks.size(),
+                  100.0 * double(ks.size() - provenTotal) / double(ks.size()),
+                  kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
+    }
     for (const std::string& d : differences)
         QCOMPARE(QString::fromStdString(d), QString());
 }
