@@ -10,12 +10,6 @@
 
 class QWidget;
 
-// Runs `work` on a worker thread with a long graph's progress dialog, labelled `label` (UTF-8):
-// the dialog shows itself after half a second, and «Отмена» or Esc asks `work` to stop through
-// the progress it is handed. Returns when `work` has returned.
-void runWithProgress(QWidget* dialogParent, const char* label,
-                     const std::function<void(GraphProgress&)>& work);
-
 // Graph mode's output in the program: draws on the surface and shows the largest value in the
 // result field. The grid is scanned on a worker thread while the window's event loop runs; a
 // scan that lasts over half a second shows a modal progress dialog, whose «Отмена» or Esc
