@@ -123,25 +123,32 @@ void BM_curve(benchmark::State& state) {
     state.counters["step_by_step"] = stepByStepShare(g);
 }
 
-void BM_CurveOverFloor(benchmark::State& state) {
-    const Grid g = gridFor(state.range(0));
+// The floor and `ours` timed back to back in each iteration; `ratio` is the median of the
+// pairs' ratios, ours over the floor.
+template <class Ours> void overFloor(benchmark::State& state, const Grid& g, Ours ours) {
     const std::size_t count = periodsOf(g).size();
-    const CountIndexCurve f(g.i, g.R, g.q, g.p);
     std::vector<double> ratios;
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
         const auto t0 = Clock::now();
         floor2(g, count);
         const auto t1 = Clock::now();
-        curve(g, f, count);
+        ours();
         const auto t2 = Clock::now();
         const double fl = std::chrono::duration<double>(t1 - t0).count();
-        const double cu = std::chrono::duration<double>(t2 - t1).count();
-        ratios.push_back(cu / fl);
-        state.SetIterationTime(fl + cu);
+        const double ou = std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(ou / fl);
+        state.SetIterationTime(fl + ou);
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+
+void BM_CurveOverFloor(benchmark::State& state) {
+    const Grid g = gridFor(state.range(0));
+    const std::size_t count = periodsOf(g).size();
+    const CountIndexCurve f(g.i, g.R, g.q, g.p);
+    overFloor(state, g, [&] { curve(g, f, count); });
     state.counters["step_by_step"] = stepByStepShare(g);
 }
 
@@ -155,21 +162,7 @@ void BM_ProvenOverFloor(benchmark::State& state) {
     }
     const std::vector<float> ks = periodsOf(g);
     const ProvenValues f = provenFor(g, arithmetic);
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        using Clock = std::chrono::steady_clock;
-        const auto t0 = Clock::now();
-        floor2(g, ks.size());
-        const auto t1 = Clock::now();
-        proven(f, ks);
-        const auto t2 = Clock::now();
-        const double fl = std::chrono::duration<double>(t1 - t0).count();
-        const double pv = std::chrono::duration<double>(t2 - t1).count();
-        ratios.push_back(pv / fl);
-        state.SetIterationTime(fl + pv);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    overFloor(state, g, [&] { proven(f, ks); });
     state.counters["step_by_step"] = stepByStepShare(g, arithmetic);
 }
 

@@ -49,6 +49,22 @@ void untilShown(const DialogClock& watch) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// A run that looks long (a thousandth done when the quiet time is over) and ends, stopped or
+// not, just after its dialog showed; the waiter is handed back with wait() done.
+struct ShortRun {
+    explicit ShortRun(bool stop) : waiter(progress, &owner) {
+        waiter.wait([this, stop] {
+            progress.advanced(1, 1000);
+            untilShown(watch);
+            progress.stop = stop;
+        });
+    }
+    QWidget owner;
+    DialogClock watch;
+    AtomicProgress progress;
+    DialogScanWaiter waiter;
+};
+
 bool dialogUp() {
     auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     return dialog && dialog->isVisible();
@@ -64,42 +80,27 @@ private slots:
     // dialog showed: wait() hands back with the dialog still up, so that the result is shown
     // beneath it, and finish() keeps it up for the rest of its least time.
     void aDialogThatShowedStaysItsLeastTime() {
-        QWidget owner;
-        DialogClock watch;
-        AtomicProgress progress;
-        DialogScanWaiter waiter(progress, &owner);
-        waiter.wait([&] {
-            progress.advanced(1, 1000);
-            untilShown(watch);
-        });
-        QVERIFY(watch.shownAt >= 0);
+        ShortRun run(false);
+        QVERIFY(run.watch.shownAt >= 0);
         QVERIFY(dialogUp());
-        QCOMPARE(watch.hiddenAt, qint64(-1));
-        waiter.finish();
+        QCOMPARE(run.watch.hiddenAt, qint64(-1));
+        run.waiter.finish();
         QVERIFY(!dialogUp());
-        QVERIFY(watch.hiddenAt >= 0);
+        QVERIFY(run.watch.hiddenAt >= 0);
         // the dialog's own clock starts just after it shows, and counts whole milliseconds
-        const qint64 up = watch.hiddenAt - watch.shownAt;
+        const qint64 up = run.watch.hiddenAt - run.watch.shownAt;
         QVERIFY2(up >= progress_pacing::kLeastMilliseconds - 2, qPrintable(QString::number(up)));
-        QVERIFY(!progress.stopRequested());
+        QVERIFY(!run.progress.stopRequested());
     }
 
     // Stopped (as the window's close request stops a graph) just after the dialog showed: it
     // goes at once, for there is nothing left to show beneath it.
     void aStoppedRunTakesItsDialogAwayAtOnce() {
-        QWidget owner;
-        DialogClock watch;
-        AtomicProgress progress;
-        DialogScanWaiter waiter(progress, &owner);
-        waiter.wait([&] {
-            progress.advanced(1, 1000);
-            untilShown(watch);
-            progress.stop = true;
-        });
+        ShortRun run(true);
         QVERIFY(dialogUp());
         QElapsedTimer finishing;
         finishing.start();
-        waiter.finish();
+        run.waiter.finish();
         QVERIFY(!dialogUp());
         // no wait at all: well under the least time even on a loaded machine
         QVERIFY2(finishing.elapsed() < progress_pacing::kLeastMilliseconds / 2,
