@@ -39,8 +39,9 @@ struct GraphResult {
     std::vector<float> firstKInColumn;
     DeviceGeometry geometry; // the surface's, as used by the drawing
 
-    // f at the grid value k as the scan evaluated it, with no message whatever it meets.
-    float valueAt(float k) const { return graphParametersOf(params).terms.at(k).value; }
+    // f at the grid value k as the scan evaluated it (through the same evaluation of the
+    // formula), with no message whatever it meets.
+    float valueAt(float k) const { return graphParametersOf(params).terms.curve().at(k).value; }
 };
 
 // Graph mode: clears the surface, copies the parameters, scans the grid (through `waiter`,
