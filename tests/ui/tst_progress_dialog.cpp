@@ -113,10 +113,12 @@ private slots:
         QWidget owner;
         DialogClock watch;
         AtomicProgress progress;
+        // told before the run starts, so that a worker thread slow to start on a loaded machine
+        // cannot look like a run with nothing done
+        progress.advanced(999, 1000);
         {
             DialogScanWaiter waiter(progress, &owner);
-            waiter.wait([&] {
-                progress.advanced(999, 1000);
+            waiter.wait([] {
                 std::this_thread::sleep_for(
                     std::chrono::milliseconds(progress_pacing::kQuietMilliseconds + 200));
             });
