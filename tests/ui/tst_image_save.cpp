@@ -1,3 +1,4 @@
+#include "tests/ui/save_folder.h"
 #include "tests/ui/save_image.h"
 #include "ui/image_save.h"
 
@@ -18,37 +19,11 @@ namespace {
 // What stands in the folder before a save over it.
 const QByteArray kOldBytes = QByteArray(8000, 'o');
 
-// The user a superuser's probe becomes, so that a folder's permissions hold for it.
-constexpr int kNobody = 65534;
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What the probe did: its exit status (0 saved, 1 not) and the reason it printed.
-struct ProbeRun {
-    int status = -1;
-    QString reason;
-};
-
-ProbeRun runProbe(const QString& path, qint64 sizeLimit, int user, int side) {
-    QProcess probe;
-    probe.start(SAVE_PROBE,
-                {path, QString::number(sizeLimit), QString::number(user), QString::number(side)});
-    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {probe.exitCode(), QString::fromUtf8(probe.readAllStandardOutput())};
-}
-
-// A superuser's probe runs as kNobody: Qt's own save takes another way for a superuser.
-int probeUser() {
-    return geteuid() == 0 ? kNobody : -1;
+// The probe's status: 0 saved, 1 not.
+ProbeRun savePicture(const QString& path, qint64 sizeLimit, int user, int side) {
+    return runProbe(
+        SAVE_PROBE,
+        {path, QString::number(sizeLimit), QString::number(user), QString::number(side)}, 20000);
 }
 
 } // namespace
@@ -94,13 +69,7 @@ private slots:
             mounted = true;
         }
         const QString old = QDir(folder).filePath("old.png");
-        {
-            QFile file(old);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(kOldBytes), qint64(kOldBytes.size()));
-        }
-        QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
-                                       QFile::WriteOther);
+        QVERIFY(writeOldFile(old, kOldBytes));
         if (mounted) {
             // fill what is left of the disk
             QFile filler(QDir(folder).filePath("filler"));
@@ -114,17 +83,14 @@ private slots:
         if (setting == "size limit")
             limit = 4096;
         if (setting == "refusing folder") {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                              QFile::ExeOther);
-            QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ExeOther);
+            refuseNewFiles(folder, temp.path());
             user = probeUser();
         }
         const QStringList before = entries(folder);
         const QString path = overOld ? old : QDir(folder).filePath("new.png");
 
-        const ProbeRun run = runProbe(path, limit, user, side);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const ProbeRun run = savePicture(path, limit, user, side);
+        allowNewFiles(folder);
         const QStringList after = entries(folder);
         const QByteArray oldAfter = bytesOf(old);
         if (mounted)
@@ -167,7 +133,7 @@ private slots:
             file.write(kOldBytes);
             file.setPermissions(everyone);
         }
-        const ProbeRun run = runProbe(path, 0, probeUser(), 40);
+        const ProbeRun run = savePicture(path, 0, probeUser(), 40);
         QCOMPARE(run.reason, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(entries(folder), QStringList{name});

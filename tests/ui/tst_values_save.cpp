@@ -1,3 +1,5 @@
+#include "tests/ui/save_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,35 +13,12 @@ namespace {
 // What stands in the folder before a save over it: an earlier export.
 const QByteArray kOldBytes = "\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n1,100\r\n";
 
-// The user a superuser's probe becomes, so that a folder's permissions hold for it.
-constexpr int kNobody = 65534;
-
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct ProbeRun {
-    int status = -1; // 0 saved, 1 failed, 3 stopped
-    QString reason;
-};
-
-ProbeRun runProbe(const QString& path, qint64 sizeLimit, int user, int periods, int stopAfter) {
-    QProcess probe;
-    probe.start(VALUES_PROBE, {path, QString::number(sizeLimit), QString::number(user),
-                               QString::number(periods), QString::number(stopAfter)});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {probe.exitCode(), QString::fromUtf8(probe.readAllStandardOutput())};
-}
-
-int probeUser() {
-    return geteuid() == 0 ? kNobody : -1;
+// The probe's status: 0 saved, 1 failed, 3 stopped.
+ProbeRun saveValues(const QString& path, qint64 sizeLimit, int user, int periods, int stopAfter) {
+    return runProbe(VALUES_PROBE,
+                    {path, QString::number(sizeLimit), QString::number(user),
+                     QString::number(periods), QString::number(stopAfter)},
+                    30000);
 }
 
 } // namespace
@@ -76,13 +55,7 @@ private slots:
         const QString folder = temp.filePath("folder");
         QVERIFY(QDir().mkdir(folder));
         const QString old = QDir(folder).filePath("old.csv");
-        {
-            QFile file(old);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(kOldBytes), qint64(kOldBytes.size()));
-        }
-        QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther |
-                                       QFile::WriteOther);
+        QVERIFY(writeOldFile(old, kOldBytes));
         qint64 limit = 0;
         int user = -1;
         int stopAfter = 0;
@@ -91,17 +64,14 @@ private slots:
         if (setting == "cancel")
             stopAfter = 60000;
         if (setting == "refusing folder") {
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                              QFile::ExeOther);
-            QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ExeOther);
+            refuseNewFiles(folder, temp.path());
             user = probeUser();
         }
         const QStringList before = entries(folder);
         const QString path = overOld ? old : QDir(folder).filePath("new.csv");
 
-        const ProbeRun run = runProbe(path, limit, user, 200000, stopAfter);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const ProbeRun run = saveValues(path, limit, user, 200000, stopAfter);
+        allowNewFiles(folder);
         QCOMPARE(run.status, status);
         QCOMPARE(run.reason, reason);
         QCOMPARE(entries(folder), before);
@@ -118,7 +88,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(kOldBytes);
         }
-        const ProbeRun run = runProbe(path, 0, -1, 200000, 0);
+        const ProbeRun run = saveValues(path, 0, -1, 200000, 0);
         QCOMPARE(run.reason, QString());
         QCOMPARE(run.status, 0);
         QCOMPARE(entries(temp.path()), QStringList{"values.csv"});
