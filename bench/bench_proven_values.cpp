@@ -12,6 +12,7 @@
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "core/vector_state.h"
+#include "graph/period_grid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,13 +36,10 @@ Grid gridFor(std::int64_t values) {
 
 // The grid as the graph builds it: 0, then k + s while k <= n, until the counter stalls.
 std::vector<float> periodsOf(const Grid& g) {
+    const PeriodGrid grid{g.n, g.s};
     std::vector<float> ks{0.0f};
-    for (float k = 0.0f;;) {
-        const float after = k + g.s;
-        if (after == k || !std::isfinite(after) || !(after <= g.n))
-            break;
-        ks.push_back(k = after);
-    }
+    for (auto k = grid.next(0.0f); k; k = grid.next(*k))
+        ks.push_back(*k);
     return ks;
 }
 

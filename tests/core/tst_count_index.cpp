@@ -1,5 +1,6 @@
 #include "core/count_index.h"
 #include "tests/core/exact_text.h"
+#include "tests/core/typed_rates.h"
 
 #include <QTest>
 
@@ -15,12 +16,6 @@ public:
 };
 
 // The rates as the calculate command stores them from the percent the user typed.
-float rate(double percent) {
-    return static_cast<float>(percent / 100);
-}
-float growth(double percent) {
-    return static_cast<float>(percent / 100 + 1);
-}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 

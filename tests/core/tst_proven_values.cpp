@@ -4,20 +4,16 @@
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "tests/core/exact_text.h"
+#include "tests/core/typed_rates.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <limits>
 
-namespace {
+Q_DECLARE_METATYPE(ProvenValues::Arithmetic)
 
-float rate(double percent) {
-    return static_cast<float>(percent / 100);
-}
-float growth(double percent) {
-    return static_cast<float>(percent / 100 + 1);
-}
+namespace {
 
 using Arithmetic = ProvenValues::Arithmetic;
 
@@ -36,9 +32,17 @@ QTestData& newRow(const char* name, Arithmetic arithmetic) {
 
 constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
 
-} // namespace
+// The arithmetic, the period count and the formula's four parameters.
+void addCaseColumns() {
+    QTest::addColumn<Arithmetic>("arithmetic");
+    QTest::addColumn<float>("n");
+    QTest::addColumn<float>("i");
+    QTest::addColumn<float>("R");
+    QTest::addColumn<float>("q");
+    QTest::addColumn<float>("p");
+}
 
-Q_DECLARE_METATYPE(ProvenValues::Arithmetic)
+} // namespace
 
 class TestProvenValues : public QObject {
     Q_OBJECT
@@ -53,12 +57,7 @@ private slots:
 };
 
 void TestProvenValues::givesTheFormulasValue_data() {
-    QTest::addColumn<Arithmetic>("arithmetic");
-    QTest::addColumn<float>("n");
-    QTest::addColumn<float>("i");
-    QTest::addColumn<float>("R");
-    QTest::addColumn<float>("q");
-    QTest::addColumn<float>("p");
+    addCaseColumns();
     QTest::addColumn<float>("expected");
 
     // clang-format off
@@ -92,12 +91,7 @@ void TestProvenValues::givesTheFormulasValue() {
 }
 
 void TestProvenValues::declines_data() {
-    QTest::addColumn<Arithmetic>("arithmetic");
-    QTest::addColumn<float>("n");
-    QTest::addColumn<float>("i");
-    QTest::addColumn<float>("R");
-    QTest::addColumn<float>("q");
-    QTest::addColumn<float>("p");
+    addCaseColumns();
 
     // clang-format off
     for (const Arithmetic a : kArithmetics) {

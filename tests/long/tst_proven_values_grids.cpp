@@ -6,6 +6,8 @@
 // values. Each row is spread over all cores.
 #include "core/count_index.h"
 #include "core/proven_values.h"
+#include "graph/period_grid.h"
+#include "tests/core/typed_rates.h"
 
 #include <QObject>
 #include <QString>
@@ -25,26 +27,16 @@
 
 namespace {
 
-float rate(double percent) {
-    return static_cast<float>(percent / 100);
-}
-float growth(double percent) {
-    return static_cast<float>(percent / 100 + 1);
-}
-
 struct Grid {
     float n, i, R, q, p, s;
 };
 
 // The grid as the graph builds it: 0, then k + s while k <= n, until the counter stalls.
 std::vector<float> gridOf(const Grid& g) {
+    const PeriodGrid grid{g.n, g.s};
     std::vector<float> ks{0.0f};
-    for (float k = 0.0f;;) {
-        const float after = k + g.s;
-        if (after == k || !std::isfinite(after) || !(after <= g.n))
-            break;
-        ks.push_back(k = after);
-    }
+    for (auto k = grid.next(0.0f); k; k = grid.next(*k))
+        ks.push_back(*k);
     return ks;
 }
 

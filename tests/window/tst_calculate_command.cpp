@@ -1,3 +1,4 @@
+#include "tests/core/typed_rates.h"
 #include "tests/fakes/calc_controls.h"
 
 #include <QTest>
@@ -51,12 +52,6 @@ QString summa(const QString& text) {
 }
 QString digits(int count) {
     return QString(count, '9');
-}
-float rate(double percent) {
-    return static_cast<float>(percent / 100);
-}
-float growth(double percent) {
-    return static_cast<float>(percent / 100 + 1);
 }
 
 } // namespace
