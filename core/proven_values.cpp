@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
@@ -177,23 +176,23 @@ struct Power {
 // How a value's steps are rounded: each product and sum on its own (step 3), or a product and
 // the sum after it at once (step 3'). Each has its own bound on the power.
 struct Separate {
+    static constexpr bool kFused = false;
     static constexpr double kPower = kOwnPow;
-    [[gnu::always_inline]] static Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
-        return a * b + c;
-    }
 };
 
 struct Fused {
+    static constexpr bool kFused = true;
     static constexpr double kPower = kOwnPowFused;
-    // one rounding per lane; where the processor has the instruction the compiler makes one
-    // vector instruction of the four
-    [[gnu::always_inline]] static Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
-        Doubles r;
-        for (std::size_t l = 0; l < kLanes; ++l)
-            r[l] = __builtin_fma(a[l], b[l], c[l]);
-        return r;
-    }
 };
+
+// a * b + c with one rounding per lane; where the processor has the instruction the compiler
+// makes one vector instruction of the four
+[[gnu::always_inline]] inline Doubles mulAdd(Doubles a, Doubles b, Doubles c) {
+    Doubles r;
+    for (std::size_t l = 0; l < kLanes; ++l)
+        r[l] = __builtin_fma(a[l], b[l], c[l]);
+    return r;
+}
 
 inline Doubles splat(double x) {
     return Doubles{} + x;
@@ -208,10 +207,10 @@ template <class Ops>
     const auto inRange = size <= kMaxExponent;
     hi = inRange ? hi : Doubles{};
     Doubles z, r;
-    if constexpr (std::is_same_v<Ops, Fused>) {
-        z = Ops::mulAdd(hi, splat(kInvStep), splat(kShift));
+    if constexpr (Ops::kFused) {
+        z = mulAdd(hi, splat(kInvStep), splat(kShift));
         const Doubles kd = z - kShift;
-        r = Ops::mulAdd(n, splat(tail), Ops::mulAdd(-kd, splat(kStepTail), hi - kd * kStepHead));
+        r = mulAdd(n, splat(tail), mulAdd(-kd, splat(kStepTail), hi - kd * kStepHead));
     } else {
         const Doubles lo = n * tail;
         z = hi * kInvStep + kShift;
@@ -229,13 +228,13 @@ template <class Ops>
         tail_[l] = t.tail[j[l]];
     }
     Doubles T;
-    if constexpr (std::is_same_v<Ops, Fused>) {
-        Doubles w = Ops::mulAdd(r, splat(1.0 / 720), splat(1.0 / 120));
-        w = Ops::mulAdd(r, w, splat(1.0 / 24));
-        w = Ops::mulAdd(r, w, splat(1.0 / 6));
-        w = Ops::mulAdd(r, w, splat(0.5));
-        const Doubles P = Ops::mulAdd(r * r, w, r);
-        T = head_ + Ops::mulAdd(head_, P, tail_);
+    if constexpr (Ops::kFused) {
+        Doubles w = mulAdd(r, splat(1.0 / 720), splat(1.0 / 120));
+        w = mulAdd(r, w, splat(1.0 / 24));
+        w = mulAdd(r, w, splat(1.0 / 6));
+        w = mulAdd(r, w, splat(0.5));
+        const Doubles P = mulAdd(r * r, w, r);
+        T = head_ + mulAdd(head_, P, tail_);
     } else {
         const Doubles P =
             r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
@@ -328,31 +327,27 @@ void separateLoop(const ProvenValues::Parts& c, const float* periods, float* val
     provenLoop<Separate>(c, periods, values, count);
 }
 
+// For processors with 256-bit vectors and fused multiply-adds, chosen at run time; elsewhere
+// the fused steps would be calls into libm, and it is never chosen.
 #if defined(__x86_64__) && defined(__GNUC__)
-// For processors with 256-bit vectors and fused multiply-adds, chosen at run time.
-__attribute__((target("avx2,fma"))) void
-fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values, std::size_t count) {
-    provenLoop<Fused>(c, periods, values, count);
-}
-
-bool processorFuses() {
-    static const bool fuses = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return fuses;
-}
-#else
-// Elsewhere the fused steps would be calls into libm's fma: never chosen.
+__attribute__((target("avx2,fma")))
+#endif
 void fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
                std::size_t count) {
     provenLoop<Fused>(c, periods, values, count);
 }
 
 bool processorFuses() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool fuses = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return fuses;
+#else
     return false;
-}
 #endif
+}
 
 } // namespace
 
