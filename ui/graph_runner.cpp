@@ -4,8 +4,6 @@
 #include "ui/progress_dialog.h"
 #include "window/message_box_reporter.h"
 
-class GraphRunner::Progress : public AtomicProgress {};
-
 namespace {
 
 // The overflow message comes once the progress dialog has gone, never beneath it.
@@ -41,7 +39,7 @@ void GraphRunner::cancel() {
 void GraphRunner::drawGraph(const CalcState& state) {
     if (busy())
         return;
-    Progress progress;
+    AtomicProgress progress;
     m_running = &progress;
     if (onStarted)
         onStarted();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class AtomicProgress;
 class QWidget;
 
 // Graph mode's output in the program: draws on the surface and shows the largest value in the
@@ -39,6 +40,5 @@ private:
     std::string m_decimalSeparator;
     QWidget* m_dialogParent;
     unsigned m_scanThreads = 0;
-    class Progress;
-    Progress* m_running = nullptr; // the running graph's progress; null when none runs
+    AtomicProgress* m_running = nullptr; // the running graph's progress; null when none runs
 };
