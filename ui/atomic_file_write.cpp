@@ -1,6 +1,7 @@
 #include "ui/atomic_file_write.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -90,6 +91,11 @@ private:
 
 QString fileErrorText(int error) {
     return qt_error_string(error);
+}
+
+QString saveFailureText(const QString& what, const QString& path, const QString& reason) {
+    return QStringLiteral("Не удалось сохранить ") + what + QStringLiteral(" в файл\r\n") +
+           QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
 }
 
 QString writeFileAtomically(const QString& path, const std::function<int(FileOutput&)>& produce) {

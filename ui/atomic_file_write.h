@@ -24,3 +24,7 @@ QString writeFileAtomically(const QString& path, const std::function<int(FileOut
 
 // The reason of an errno value, as the system words it.
 QString fileErrorText(int error);
+
+// The message of a save that failed: "Не удалось сохранить `what` в файл", the path as the
+// system writes it and the reason, each on a line of its own.
+QString saveFailureText(const QString& what, const QString& path, const QString& reason);

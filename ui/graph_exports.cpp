@@ -150,8 +150,7 @@ bool GraphExports::saveImage(const QString& chosen) {
     }
     if (error.isEmpty())
         return true;
-    const QString text = QStringLiteral("Не удалось сохранить изображение в файл\r\n") +
-                         QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + error;
+    const QString text = saveFailureText(QStringLiteral("изображение"), path, error);
     m_boxes.show(text.toStdString(), kSaveTitle, toolkit::MessageIcon::Warning);
     return false;
 }
@@ -184,8 +183,7 @@ bool GraphExports::saveValues(const QString& chosen) {
         return true;
     if (save.cancelled)
         return false;
-    const QString text = QStringLiteral("Не удалось сохранить значения в файл\r\n") +
-                         QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + save.reason;
+    const QString text = saveFailureText(QStringLiteral("значения"), path, save.reason);
     m_boxes.show(text.toStdString(), kValuesTitle, toolkit::MessageIcon::Warning);
     return false;
 }

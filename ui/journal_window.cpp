@@ -165,8 +165,7 @@ bool JournalWindow::save(const QString& chosen) {
     });
     if (reason.isEmpty())
         return true;
-    const QString text = QStringLiteral("Не удалось сохранить журнал в файл\r\n") +
-                         QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
+    const QString text = saveFailureText(QStringLiteral("журнал"), path, reason);
     m_boxes.show(text.toStdString(), kSaveTitle, toolkit::MessageIcon::Warning);
     return false;
 }
