@@ -36,6 +36,8 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 # same one, and the loser's Xvfb fails. A marker is left once the session is up and the script
 # about to start, so a failed start of the X server or the D-Bus session (no marker) is
 # retried, and a test failure is not.
+# -noreset: by default Xvfb resets whenever its last client leaves (an xdotool call that ends
+# before the program has connected), and a program connecting in that moment finds no server.
 marker=$(mktemp)
 # the program's own runtime directory, so that it does not fall back to a shared one
 runtime=$(mktemp -d)
@@ -46,7 +48,7 @@ status=1
 for attempt in 1 2 3; do
   rm -f "$marker"
   start=$(( 100 + (RANDOM % 400) ))
-  xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  xvfb-run -a -n "$start" -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
     dbus-run-session -- sh -c ': >"$0" && exec "$@"' "$marker" "$python" "$@"
   status=$?
   if [ -e "$marker" ] || [ "$status" -eq 0 ]; then

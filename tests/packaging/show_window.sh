@@ -4,8 +4,10 @@
 # and stops the program. Fails when the program ends before.
 # A root file system of its own has its own /tmp, so xvfb-run there cannot see the lock files of
 # the X servers outside, but they share the abstract socket names: start the search for a free
-# display number well away from the end-to-end tests' (100 to 500).
-exec xvfb-run -a -n $((600 + RANDOM % 300)) -s "-screen 0 1280x1024x24 -nolisten tcp" /bin/bash -c '
+# display number well away from the end-to-end tests' (100 to 500). -noreset: the server would
+# otherwise reset each time its last client leaves (an xdotool search that ends before the
+# program has connected), and a program connecting in that moment would find no server.
+exec xvfb-run -a -n $((600 + RANDOM % 300)) -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" /bin/bash -c '
   title=$1
   shift
   start=$(date +%s.%N)
