@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +42,24 @@ int main(int argc, char* argv[]) {
             for (int k = 0; k < 6; ++k)
                 window.findChild<QLineEdit*>(fields[k])->setText(texts[k]);
             window.findChild<QPushButton*>("CountBtn")->click();
-            // the signal comes from another thread while the saves run one after another
-            std::thread sender([signal] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The signal comes from another thread while the saves run one after another: it is
+            // sent once the first has been saved, and they go on until it has been sent and one
+            // more after that, however late the sending thread gets to run.
+            std::atomic<bool> saving{false};
+            std::atomic<bool> sent{false};
+            std::thread sender([signal, &saving, &sent] {
+                while (!saving)
+                    std::this_thread::yield();
                 kill(getpid(), signal);
+                sent = true;
             });
-            for (int k = 0; k < 20; ++k)
+            for (int k = 0, after = 0; k < 20 || after < 1; ++k) {
+                const bool sentBefore = sent;
                 window.findChild<GraphExports*>()->saveImage(folder + "/график.png");
+                saving = true;
+                if (sentBefore)
+                    ++after;
+            }
             sender.join();
         } else if (signal != 0) {
             std::raise(signal);

@@ -1,4 +1,5 @@
 #include "startup/accessibility_bus.h"
+#include "tests/ui/wait_limits.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +25,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The time a silent bus is given.
 constexpr auto kTimeout = 300ms;
+// The time given to a probe that must not need it, as it fails or is answered at once: long
+// enough that a loaded machine never runs into it, short enough that a probe which waits it out
+// fails its row well before the test's own time is up.
+constexpr auto kAnswerTimeout = 5000ms;
 
 // How a fake bus behaves once a client connects.
 enum class Behaviour {
@@ -199,15 +205,20 @@ private slots:
                                                         static_cast<Behaviour>(buses[k])));
             address.replace(k == 0 ? "%A" : "%B", names[k]);
         }
+        const bool silent = answer == BusAnswer::Silent;
+        const auto allowed = silent ? kTimeout : kAnswerTimeout;
         const auto start = std::chrono::steady_clock::now();
-        QCOMPARE(probeSessionBus(address.toStdString(), kTimeout), answer);
+        QCOMPARE(probeSessionBus(address.toStdString(), allowed), answer);
         const auto took = std::chrono::steady_clock::now() - start;
-        // a silent bus costs the whole time allowed and not much more; the rest fail or
-        // succeed well within it
-        if (answer == BusAnswer::Silent)
+        // A silent bus costs the whole time allowed and not much more: half a second over it is
+        // far more than a loaded machine takes to wake the probe at its deadline, and far less
+        // than a probe that waits again or rounds the time up to whole seconds adds. The rest
+        // fail or succeed without waiting: a probe that waits for the end of the time allowed
+        // does not end before it.
+        if (silent)
             QVERIFY(took >= kTimeout && took < kTimeout + 500ms);
         else
-            QVERIFY(took < kTimeout);
+            QVERIFY(took < kAnswerTimeout);
     }
 
     // The program start: a silent bus is replaced by an address that fails at once, with one
@@ -275,12 +286,13 @@ private slots:
         // the daemon prints its address once it listens; nothing comes when it is not installed
         pollfd ready{output[0], POLLIN, 0};
         char printed[512];
-        const bool listening = poll(&ready, 1, 5000) == 1 && read(output[0], printed, 512) > 0;
+        const bool listening =
+            poll(&ready, 1, kWaitMilliseconds) == 1 && read(output[0], printed, 512) > 0;
         BusAnswer answer = BusAnswer::Unreachable;
         auto took = std::chrono::steady_clock::duration::zero();
         if (listening) {
             const auto start = std::chrono::steady_clock::now();
-            answer = probeSessionBus(address, 2000ms);
+            answer = probeSessionBus(address, kAnswerTimeout);
             took = std::chrono::steady_clock::now() - start;
         }
         kill(daemon, SIGTERM);
@@ -289,7 +301,8 @@ private slots:
         if (!listening)
             QSKIP("dbus-daemon is not installed or did not start");
         QCOMPARE(answer, BusAnswer::Answered);
-        QVERIFY(took < 1000ms);
+        // answered at once, not at the end of the time allowed
+        QVERIFY(took < kAnswerTimeout);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
+#include "tests/ui/queued_events.h"
+#include "tests/ui/wait_limits.h"
 #include "ui/graph_runner.h"
 #include "ui/qt_drawing_surface.h"
 
@@ -41,7 +43,7 @@ private slots:
         window.addAction(&shortcut);
         QObject::connect(&shortcut, &QAction::triggered, [&shortcutRuns] { ++shortcutRuns; });
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, kWaitMilliseconds));
 
         CallLog log;
         fake::TextField summa("SummaTxt", log);
@@ -54,6 +56,9 @@ private slots:
         QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible() || seen)
+                return;
+            // an Esc meant for the active dialog waits until the window system has activated it
+            if (how == "escape" && QApplication::activeWindow() != dialog)
                 return;
             seen = true;
             if (how == "cancel")
@@ -72,8 +77,9 @@ private slots:
         runner.drawGraph(st);
         QVERIFY(seen);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QTRY_COMPARE(QApplication::activeWindow(), &window);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window, kWaitMilliseconds);
+        // and it stays active: no activation still on its way (the dialog's, say) takes it
+        QVERIFY(deliverQueuedEvents());
         QCOMPARE(QApplication::activeWindow(), &window);
         QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(shortcutRuns, 1);

@@ -1,4 +1,6 @@
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/queued_events.h"
+#include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
@@ -39,7 +41,7 @@ class TestFrmMain : public QObject {
     void openWindow() {
         m_window = std::make_unique<frmMain>();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
     }
     void chooseMode(char mode) {
         action(mode == 'I' ? "mnuWindowCountIndex" : "mnuWindowDrawGraph")->trigger();
@@ -473,8 +475,11 @@ private slots:
             seen << focusName();
         }
         QCOMPARE(seen, visited);
-        // the Enter that reached the button did not press it
-        QTest::qWait(60);
+        // The Enter that reached the button did not press it: not at once (a box would have
+        // been closed by now), nor by anything it left queued, nor by a click on its way, which
+        // holds the button down until it comes.
+        QVERIFY(deliverQueuedEvents());
+        QVERIFY(!find<QPushButton>("CountBtn")->isDown());
         QCOMPARE(closer.boxes.size(), 0);
         QCOMPARE(edit("SummaTxt")->text(), QString());
     }

@@ -1,5 +1,6 @@
 #include "tests/ui/contrast.h"
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/qt_drawing_surface.h"
@@ -57,7 +58,7 @@ class TestGraphKeys : public QObject {
     void tabToTheSurface() {
         // a message box of the graph may have taken the activation
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
         find<QPushButton>("CountBtn")->setFocus();
         QTest::keyClick(find<QPushButton>("CountBtn"), Qt::Key_Tab);
         QCOMPARE(focusName(), QString("GraphicPicBx"));
@@ -81,7 +82,7 @@ private slots:
     void init() {
         m_window = std::make_unique<frmMain>();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
     }
     void cleanup() { m_window.reset(); }
 
@@ -227,16 +228,22 @@ private slots:
         QTest::keyClick(surface(), Qt::Key_Right);
         QStringList texts;
         QPoint opened;
-        QTimer::singleShot(50, [&] {
+        // the menu is looked at once it is up, whether the key waits in it or returns first
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
+            look.stop();
             opened = menu->pos();
             for (QAction* a : menu->actions())
                 texts << a->text();
             menu->close();
         });
+        look.start();
         QTest::keyClick(surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), kWaitMilliseconds);
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
                                      "Копировать значения", "Сохранить значения…"}));
         // the point (1, 1000) is on column 216, row 210

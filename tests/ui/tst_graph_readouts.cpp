@@ -1,4 +1,6 @@
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/queued_events.h"
+#include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/graph_exports.h"
@@ -92,7 +94,7 @@ class TestGraphReadouts : public QObject {
         timer.start();
         const QPoint at = surface()->mapTo(m_window.get(), surface()->rect().center());
         QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
-        if (!QTest::qWaitFor([&] { return !seen.texts.isEmpty(); }, 2000))
+        if (!QTest::qWaitFor([&] { return !seen.texts.isEmpty(); }, kWaitMilliseconds))
             qWarning("no context menu opened");
         return seen;
     }
@@ -105,7 +107,7 @@ private slots:
     void init() {
         m_window = std::make_unique<frmMain>();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
     }
     void cleanup() {
         QToolTip::hideText();
@@ -127,7 +129,8 @@ private slots:
         QCOMPARE(hover(216), QString("n = 60 — -3.719102E+20"));
         QCOMPARE(hover(428), QString("n = 119 — 2.143916E+38"));
         QCOMPARE(hover(432), QString("n = 120 — -∞"));
-        QTest::qWait(50);
+        // nor did hovering leave a box or a drawing queued
+        QVERIFY(deliverQueuedEvents());
         QCOMPARE(hovering.boxes.size(), 0);
         QCOMPARE(surface()->image(), before);
     }
@@ -271,9 +274,7 @@ private slots:
 
         // whatever opens meanwhile is noted and closed, so that the test never hangs on it
         QStringList opened;
-        QTimer closer;
-        closer.setInterval(10);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
+        const auto closeWhatOpened = [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 opened << popup->objectName();
                 popup->close();
@@ -282,6 +283,11 @@ private slots:
                 opened << "file dialog";
                 dialog->reject();
             }
+        };
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            closeWhatOpened();
             auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (progress && progress->isVisible())
                 QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
@@ -292,7 +298,9 @@ private slots:
         QString readoutMeanwhile = "not looked at";
         QList<bool> enabledMeanwhile;
         QString descriptionMeanwhile;
-        QTimer::singleShot(20, [&] {
+        // Posted before the graph, the look comes as the graph's wait first runs the event loop,
+        // inside the half second of quiet before its progress dialog could show.
+        QTimer::singleShot(0, [&] {
             summaMeanwhile = find<QLineEdit>("SummaTxt")->text();
             readoutMeanwhile = hover(216);
             for (QAction* action : {&exports()->copyImageAction(), &exports()->saveImageAction(),
@@ -301,7 +309,9 @@ private slots:
             descriptionMeanwhile = surface()->accessibleDescription();
             const QPoint at = surface()->mapTo(m_window.get(), surface()->rect().center());
             QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {}, at);
-            QTest::qWait(50);
+            // a menu that the click opened, at once or by what it left queued, is up by now
+            QVERIFY(deliverQueuedEvents());
+            closeWhatOpened();
             exports()->copyValues();
             exports()->copyImage();
             exports()->chooseFileAndSave();
@@ -309,6 +319,8 @@ private slots:
         // the longest grid there is, every value evaluated step by step: a good part of a
         // second on every core of a fast machine
         draw({"100000000", "0.00001", "1" + QString(38, '0'), "0.00002", "1", "1.0000001"});
+        QVERIFY(deliverQueuedEvents());
+        closeWhatOpened();
         // the first graph's number still stood: the look was taken while the graph ran
         QCOMPARE(summaMeanwhile, QString("2150"));
         QCOMPARE(readoutMeanwhile, QString());

@@ -217,7 +217,10 @@ private slots:
         watch.start();
         runner->drawGraph(longGraph());
         QVERIFY(watch.seen);
-        // the half second of quiet before the dialog shows (its timer may fire 5 % early)
+        // The half second of quiet before the dialog shows. The watch's clock starts before the
+        // dialog's, and load only makes the show later, so a sound dialog is never seen before
+        // it, even one ended by a coarse timer 5 % early; one that shows at once, or after a
+        // much shorter quiet time, is seen well before it.
         QVERIFY2(watch.shownAfter >= 475, qPrintable(QString::number(watch.shownAfter)));
         QCOMPARE(watch.label, QString::fromUtf8("Построение графика…"));
         QCOMPARE(watch.button, QString::fromUtf8("Отмена"));

@@ -1,4 +1,5 @@
 #include "tests/ui/modal_closer.h"
+#include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/journal_window.h"
@@ -59,7 +60,7 @@ private slots:
     void init() {
         m_window = std::make_unique<frmMain>();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
         calculate('I', {"10", "10", "1000", "5", "1"});
         calculate('I', {"9", "10", "1000", "5", "1"});
         calculate('G', {"100", "10", "1000", "5", "1", "1"});
@@ -183,13 +184,20 @@ private slots:
         QFETCH(int, left);
         JournalWindow* journal = openJournal();
         QString asked;
-        QTimer::singleShot(50, [&] {
+        // the question is answered once it is up, whether the click waits in it or returns first
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            if (!box)
+                return;
+            answer.stop();
             asked = box->text();
             box->button(agree ? QMessageBox::Yes : QMessageBox::No)->click();
         });
+        answer.start();
         windowChild<QPushButton>(*journal, "journalClear")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), kWaitMilliseconds);
         QCOMPARE(asked, QString("Удалить из журнала все его строки?"));
         QCOMPARE(journal->table().model()->rowCount(), left);
     }

@@ -2,6 +2,7 @@
 // the test: a dialog that shows stays up its least time, with the run already over beneath it
 // once the scan has returned; a run that is stopped takes it away at once; a run that has
 // little left once the quiet time is over shows none.
+#include "tests/ui/wait_limits.h"
 #include "ui/progress_dialog.h"
 #include "window/progress_pacing.h"
 
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +30,7 @@ public:
 
     QElapsedTimer clock;
     std::atomic<qint64> shownAt{-1};
+    qint64 showEndedAt = -1; // as show() returns, just before the dialog's own clock starts
     qint64 hiddenAt = -1;
 
 protected:
@@ -35,6 +38,8 @@ protected:
         if (qobject_cast<QProgressDialog*>(watched)) {
             if (event->type() == QEvent::Show && shownAt < 0)
                 shownAt = clock.elapsed();
+            else if (event->type() == QEvent::ShowToParent && showEndedAt < 0)
+                showEndedAt = clock.elapsed();
             else if (event->type() == QEvent::Hide && shownAt >= 0 && hiddenAt < 0)
                 hiddenAt = clock.elapsed();
         }
@@ -42,9 +47,10 @@ protected:
     }
 };
 
-// Waits on the scanning thread until the dialog has shown, at most ten seconds.
+// Waits on the scanning thread until the dialog has shown, at most kWaitMilliseconds.
 void untilShown(const DialogClock& watch) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
     while (watch.shownAt < 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -98,13 +104,38 @@ private slots:
     void aStoppedRunTakesItsDialogAwayAtOnce() {
         ShortRun run(true);
         QVERIFY(dialogUp());
-        QElapsedTimer finishing;
-        finishing.start();
+        QVERIFY(run.watch.showEndedAt >= 0);
+        // A dialog that waits out its least time runs the window's event loop meanwhile, which
+        // hands over an event posted before it goes; one that goes at once goes first.
+        bool handed = false;
+        bool handedWhileUp = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                handed = true;
+                handedWhileUp = run.watch.hiddenAt < 0;
+            },
+            Qt::QueuedConnection);
+        const qint64 finishing = run.watch.clock.elapsed();
         run.waiter.finish();
         QVERIFY(!dialogUp());
-        // no wait at all: well under the least time even on a loaded machine
-        QVERIFY2(finishing.elapsed() < progress_pacing::kLeastMilliseconds / 2,
-                 qPrintable(QString::number(finishing.elapsed())));
+        QVERIFY(run.watch.hiddenAt >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(handed, kWaitMilliseconds);
+        QVERIFY(!handedWhileUp);
+        // And it goes before its least time is over. A dialog kept up for the rest of it goes
+        // only once its own clock, started as show() returned and counting whole milliseconds,
+        // has reached it; stopped, it goes as soon as finish() is called. That tells the two
+        // apart when finish() is called with a good part of the least time left, as it is
+        // within milliseconds of the show in an ordinary build; a sanitizer build on a loaded
+        // machine may take nearly all of it to paint the dialog and hand the run back, and then
+        // only the event above tells.
+        const qint64 left =
+            progress_pacing::kLeastMilliseconds - (finishing - run.watch.showEndedAt);
+        if (left >= progress_pacing::kLeastMilliseconds / 2)
+            QVERIFY2(run.watch.hiddenAt - finishing < left - 2,
+                     qPrintable(QString("%1 ms to go with %2 ms left")
+                                    .arg(run.watch.hiddenAt - finishing)
+                                    .arg(left)));
     }
 
     // Nearly done when the quiet time is over: the rest takes far less than the least time,
@@ -116,13 +147,35 @@ private slots:
         // told before the run starts, so that a worker thread slow to start on a loaded machine
         // cannot look like a run with nothing done
         progress.advanced(999, 1000);
+        // The run lasts until the window's event loop has gone on well past the quiet time, as
+        // a timer of that loop sees it. Qt runs the timers that are due in one go, so by then
+        // the dialog's own updates have looked at the run after the quiet time too, and one of
+        // them would have shown the dialog if any would.
+        using Clock = std::chrono::steady_clock;
+        std::atomic<Clock::rep> runStarted{0}; // since the clock's epoch; 0 until the run starts
+        std::atomic<bool> wellPast{false};
+        QTimer loopClock;
+        loopClock.setInterval(10);
+        QObject::connect(&loopClock, &QTimer::timeout, [&] {
+            const Clock::rep started = runStarted.load();
+            const auto enough = std::chrono::milliseconds(progress_pacing::kQuietMilliseconds +
+                                                          progress_pacing::kLeastMilliseconds);
+            if (started != 0 &&
+                Clock::now().time_since_epoch() - Clock::duration(started) >= enough)
+                wellPast = true;
+        });
+        loopClock.start();
         {
             DialogScanWaiter waiter(progress, &owner);
-            waiter.wait([] {
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(progress_pacing::kQuietMilliseconds + 200));
+            waiter.wait([&] {
+                // the dialog's clock started before the run, so it has gone at least as long
+                runStarted = Clock::now().time_since_epoch().count();
+                const auto until = Clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+                while (!wellPast && Clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
         }
+        QVERIFY(wellPast);
         QCOMPARE(watch.shownAt.load(), qint64(-1));
         QVERIFY(!dialogUp());
     }

@@ -1,4 +1,5 @@
 #include "tests/ui/picture.h"
+#include "tests/ui/wait_limits.h"
 #include "ui/qt_drawing_surface.h"
 
 #include <QApplication>
@@ -206,12 +207,12 @@ private slots:
 
     void drawingSurvivesHideAndShow() {
         surface->show();
-        QVERIFY(QTest::qWaitForWindowExposed(surface.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(surface.get(), kWaitMilliseconds));
         draw({line({0, 0}, {8, 6}), dot({2, 4}, 5)});
         const QImage drawn = surface->image();
         surface->hide();
         surface->show();
-        QVERIFY(QTest::qWaitForWindowExposed(surface.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(surface.get(), kWaitMilliseconds));
         QCOMPARE(surface->grab().toImage().convertToFormat(QImage::Format_RGB32),
                  drawn.convertToFormat(QImage::Format_RGB32));
     }

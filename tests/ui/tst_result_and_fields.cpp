@@ -1,4 +1,5 @@
 #include "tests/ui/contrast.h"
+#include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
 #include "ui/russian_translation.h"
@@ -83,7 +84,7 @@ class TestResultAndFields : public QObject {
     void openWindow() {
         m_window = std::make_unique<frmMain>();
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
     }
     void chooseMode(char mode) {
         find<QAction>(mode == 'I' ? "mnuWindowCountIndex" : "mnuWindowDrawGraph")->trigger();
@@ -215,7 +216,7 @@ private slots:
                 copy->trigger();
             });
             rightClick(edit("SummaTxt"));
-            QTRY_COMPARE(QApplication::clipboard()->text(), shown);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), shown, kWaitMilliseconds);
             QCOMPARE(offered, QString("Ctrl+Shift+C"));
         } else {
             QWidget* focus = find<QWidget>(how);
@@ -240,7 +241,7 @@ private slots:
             offered = copy && copy->isEnabled();
         });
         rightClick(edit("SummaTxt"));
-        QTRY_VERIFY(!offered);
+        QTRY_VERIFY_WITH_TIMEOUT(!offered, kWaitMilliseconds);
         QTest::keyClick(edit("PeriodQtyTxt"), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     }
@@ -272,13 +273,13 @@ private slots:
                 QTest::keyClick(&menu, Qt::Key_Escape);
         });
         rightClick(edit("SummaTxt"));
-        QTRY_VERIFY(seen);
+        QTRY_VERIFY_WITH_TIMEOUT(seen, kWaitMilliseconds);
         QVERIFY(!offered);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), kWaitMilliseconds);
         // the offscreen platform leaves no window active when a popup closes, as a desktop's
         // window manager does not; the window's shortcuts need it active
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kWaitMilliseconds));
         calculate('I', {"3", "10", "1000", "5", "1"});
         QCOMPARE(edit("SummaTxt")->text(), QString("3467.5"));
         QApplication::clipboard()->setText("before");
@@ -343,7 +344,7 @@ private slots:
         }
         // the filter still empties the field, and a note at the field says why
         QCOMPARE(edited->text(), QString());
-        QTRY_VERIFY(QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), kWaitMilliseconds);
         QCOMPARE(QToolTip::text(), note);
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edited);
         QCOMPARE(reader->text(QAccessible::Description), note);
