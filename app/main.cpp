@@ -1,8 +1,8 @@
 #include "startup/accessibility_bus.h"
 #include "startup/display_check.h"
 #include "ui/frm_main.h"
-#include "ui/quit_signals.h"
-#include "ui/russian_translation.h"
+#include "ui/platform/quit_signals.h"
+#include "ui/platform/russian_translation.h"
 
 #include <QApplication>
 

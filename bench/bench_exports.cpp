@@ -15,13 +15,13 @@
 #include "graph/draw_graph.h"
 #include "graph/drawing_record.h"
 #include "graph/period_grid.h"
-#include "ui/chart_svg.h"
-#include "ui/graph_chart.h"
-#include "ui/image_save.h"
-#include "ui/qt_drawing_surface.h"
-#include "ui/values_save.h"
-#include "window/chart_caption.h"
-#include "window/values_csv.h"
+#include "ui/exports/chart_svg.h"
+#include "ui/exports/graph_chart.h"
+#include "ui/exports/image_save.h"
+#include "ui/exports/values_save.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "window/exports/chart_caption.h"
+#include "window/exports/values_csv.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -15,8 +15,8 @@
 #include "core/count_index.h"
 #include "core/vector_state.h"
 #include "graph/draw_graph.h"
-#include "ui/graph_runner.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/graph_runner.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

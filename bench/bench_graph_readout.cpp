@@ -8,9 +8,9 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "bench/qt_benchmarks.h"
 #include "core/calc_state.h"
-#include "ui/graph_runner.h"
-#include "ui/qt_drawing_surface.h"
-#include "ui/surface_readout.h"
+#include "ui/graph/graph_runner.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "ui/graph/surface_readout.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,8 +7,8 @@
 //
 // Run pinned (taskset -c 2) with --benchmark_repetitions=5.
 #include "graph/draw_graph.h"
-#include "window/journal.h"
-#include "window/journal_recorder.h"
+#include "window/journal/journal.h"
+#include "window/journal/journal_recorder.h"
 
 #include <benchmark/benchmark.h>
 

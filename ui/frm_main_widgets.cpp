@@ -1,8 +1,8 @@
 #include "ui/frm_main_widgets.h"
 
-#include "ui/light_palette.h"
-#include "ui/open_menu_accessible.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "ui/platform/light_palette.h"
+#include "ui/platform/open_menu_accessible.h"
 #include "ui/qt_toolkit.h"
 #include "window/twips.h"
 

@@ -1,6 +1,6 @@
 #include "ui/qt_toolkit.h"
 
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 #include "window/twips.h"
 
 #include <QAction>

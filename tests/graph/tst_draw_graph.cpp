@@ -7,7 +7,7 @@
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
 #include "tests/graph/reference_graph.h"
-#include "ui/graph_runner.h"
+#include "ui/graph/graph_runner.h"
 
 #include <QTest>
 

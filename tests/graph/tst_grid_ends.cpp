@@ -4,7 +4,7 @@
 #include "graph/period_grid.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/silent_surface.h"
-#include "window/graph_description.h"
+#include "window/graph/graph_description.h"
 
 #include <QTest>
 

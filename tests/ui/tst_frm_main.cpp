@@ -3,7 +3,7 @@
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
-#include "ui/russian_translation.h"
+#include "ui/platform/russian_translation.h"
 
 #include <QAction>
 #include <QApplication>

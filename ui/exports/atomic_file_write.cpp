@@ -1,4 +1,4 @@
-#include "ui/atomic_file_write.h"
+#include "ui/exports/atomic_file_write.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ui/chart_svg.h"
+#include "ui/exports/chart_svg.h"
 
 #include "graph/drawing_record.h"
 #include "graph/pixel_mapping.h"
-#include "ui/graph_chart.h"
+#include "ui/exports/graph_chart.h"
 
 #include <QBuffer>
 #include <QPainter>

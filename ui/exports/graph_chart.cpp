@@ -1,7 +1,7 @@
-#include "ui/graph_chart.h"
+#include "ui/exports/graph_chart.h"
 
-#include "ui/qt_text.h"
-#include "window/chart_caption.h"
+#include "ui/platform/qt_text.h"
+#include "window/exports/chart_caption.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,16 +1,16 @@
-#include "ui/graph_exports.h"
+#include "ui/exports/graph_exports.h"
 
 #include "graph/axis_ticks.h"
-#include "ui/atomic_file_write.h"
-#include "ui/chart_svg.h"
-#include "ui/graph_chart.h"
-#include "ui/image_save.h"
-#include "ui/progress_dialog.h"
-#include "ui/qt_drawing_surface.h"
-#include "ui/qt_text.h"
-#include "ui/values_save.h"
-#include "window/values_csv.h"
-#include "window/values_table.h"
+#include "ui/exports/atomic_file_write.h"
+#include "ui/exports/chart_svg.h"
+#include "ui/exports/graph_chart.h"
+#include "ui/exports/image_save.h"
+#include "ui/exports/values_save.h"
+#include "ui/graph/progress_dialog.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "ui/platform/qt_text.h"
+#include "window/exports/values_csv.h"
+#include "window/exports/values_table.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/draw_graph.h"
-#include "window/chart_caption.h"
+#include "window/exports/chart_caption.h"
 #include "window/toolkit.h"
 
 #include <QObject>

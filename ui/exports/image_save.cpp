@@ -1,6 +1,6 @@
-#include "ui/image_save.h"
+#include "ui/exports/image_save.h"
 
-#include "ui/atomic_file_write.h"
+#include "ui/exports/atomic_file_write.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "ui/values_save.h"
+#include "ui/exports/values_save.h"
 
-#include "ui/atomic_file_write.h"
+#include "ui/exports/atomic_file_write.h"
 
 #include <cerrno>
 

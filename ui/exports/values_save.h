@@ -2,7 +2,7 @@
 
 #include "graph/draw_graph.h"
 #include "graph/graph_progress.h"
-#include "window/values_csv.h"
+#include "window/exports/values_csv.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "ui/graph_runner.h"
+#include "ui/graph/graph_runner.h"
 
 #include "core/number_to_text.h"
-#include "ui/progress_dialog.h"
+#include "ui/graph/progress_dialog.h"
 #include "window/message_box_reporter.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "ui/progress_dialog.h"
+#include "ui/graph/progress_dialog.h"
 
-#include "window/progress_pacing.h"
+#include "window/graph/progress_pacing.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/qt_drawing_surface.h"
 
-#include "ui/open_menu_accessible.h"
+#include "ui/platform/open_menu_accessible.h"
 
 #include <QPaintEvent>
 #include <QPainter>

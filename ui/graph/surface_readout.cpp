@@ -1,9 +1,9 @@
-#include "ui/surface_readout.h"
+#include "ui/graph/surface_readout.h"
 
-#include "ui/qt_drawing_surface.h"
-#include "ui/qt_text.h"
-#include "window/graph_description.h"
-#include "window/pointer_readout.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "ui/platform/qt_text.h"
+#include "window/graph/graph_description.h"
+#include "window/graph/pointer_readout.h"
 #include "window/twips.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "graph/draw_graph.h"
-#include "window/graph_readout.h"
+#include "window/graph/graph_readout.h"
 #include "window/toolkit.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "ui/journal_command.h"
+#include "ui/journal/journal_command.h"
 
-#include "ui/journal_window.h"
+#include "ui/journal/journal_window.h"
 
 #include <QAction>
 #include <QEvent>

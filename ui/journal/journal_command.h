@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/journal.h"
+#include "window/journal/journal.h"
 #include "window/toolkit.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "ui/journal_model.h"
+#include "ui/journal/journal_model.h"
 
 #include "core/text_to_number.h"
-#include "ui/qt_text.h"
+#include "ui/platform/qt_text.h"
 
 #include <cmath>
 #include <limits>

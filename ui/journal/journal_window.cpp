@@ -1,9 +1,9 @@
-#include "ui/journal_window.h"
+#include "ui/journal/journal_window.h"
 
-#include "ui/atomic_file_write.h"
-#include "ui/journal_model.h"
-#include "ui/qt_text.h"
-#include "window/values_csv.h"
+#include "ui/exports/atomic_file_write.h"
+#include "ui/journal/journal_model.h"
+#include "ui/platform/qt_text.h"
+#include "window/exports/values_csv.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ui/light_palette.h"
+#include "ui/platform/light_palette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/open_menu_accessible.h"
+#include "ui/platform/open_menu_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "ui/quit_signals.h"
+#include "ui/platform/quit_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "ui/russian_translation.h"
+#include "ui/platform/russian_translation.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/x11_close_request.h"
+#include "ui/platform/x11_close_request.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "window/chart_caption.h"
+#include "window/exports/chart_caption.h"
 
 #include "core/number_to_text.h"
 

@@ -1,4 +1,4 @@
-#include "window/values_csv.h"
+#include "window/exports/values_csv.h"
 
 #include "core/number_to_text.h"
 #include "graph/period_grid.h"

@@ -1,4 +1,4 @@
-#include "window/values_table.h"
+#include "window/exports/values_table.h"
 
 #include "core/count_index.h"
 #include "core/number_to_text.h"

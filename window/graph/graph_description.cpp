@@ -1,4 +1,4 @@
-#include "window/graph_description.h"
+#include "window/graph/graph_description.h"
 
 #include "core/number_to_text.h"
 

@@ -1,9 +1,9 @@
-#include "window/graph_readout.h"
+#include "window/graph/graph_readout.h"
 
 #include "core/number_to_text.h"
 #include "graph/period_grid.h"
-#include "window/graph_description.h"
-#include "window/pointer_readout.h"
+#include "window/graph/graph_description.h"
+#include "window/graph/pointer_readout.h"
 
 #include <algorithm>
 #include <utility>

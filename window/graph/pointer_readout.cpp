@@ -1,4 +1,4 @@
-#include "window/pointer_readout.h"
+#include "window/graph/pointer_readout.h"
 
 #include "core/number_to_text.h"
 #include "graph/period_grid.h"

@@ -1,4 +1,4 @@
-#include "window/journal.h"
+#include "window/journal/journal.h"
 
 #include <utility>
 

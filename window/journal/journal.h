@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/values_csv.h"
+#include "window/exports/values_csv.h"
 
 #include <array>
 #include <cstddef>

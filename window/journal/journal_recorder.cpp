@@ -1,4 +1,4 @@
-#include "window/journal_recorder.h"
+#include "window/journal/journal_recorder.h"
 
 #include "core/number_to_text.h"
 

@@ -3,7 +3,7 @@
 #include "graph/draw_graph.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
-#include "window/journal.h"
+#include "window/journal/journal.h"
 
 #include <array>
 #include <functional>

@@ -4,9 +4,9 @@
 // full disk does; USER_ID (-1 for none) drops a superuser's rights to that user first, so that
 // a folder's permissions hold for it. SIDE is the side of the picture (noisyImage). Prints the
 // reason of a failure; exit status 0 when saved, 1 when not, 2 when the limits could not be set.
-#include "tests/ui/probe_limits.h"
-#include "tests/ui/save_image.h"
-#include "ui/image_save.h"
+#include "tests/ui/exports/probe_limits.h"
+#include "tests/ui/exports/save_image.h"
+#include "ui/exports/image_save.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "graph/axis_ticks.h"
-#include "tests/ui/save_image.h"
-#include "ui/graph_chart.h"
-#include "window/chart_caption.h"
+#include "tests/ui/exports/save_image.h"
+#include "ui/exports/graph_chart.h"
+#include "window/exports/chart_caption.h"
 
 #include <QFontMetricsF>
 #include <QTest>

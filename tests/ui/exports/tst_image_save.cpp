@@ -1,6 +1,6 @@
-#include "tests/ui/save_folder.h"
-#include "tests/ui/save_image.h"
-#include "ui/image_save.h"
+#include "tests/ui/exports/save_folder.h"
+#include "tests/ui/exports/save_image.h"
+#include "ui/exports/image_save.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tests/ui/save_folder.h"
+#include "tests/ui/exports/save_folder.h"
 
 #include <QDir>
 #include <QFile>

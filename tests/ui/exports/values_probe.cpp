@@ -9,8 +9,8 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/silent_surface.h"
-#include "tests/ui/probe_limits.h"
-#include "ui/values_save.h"
+#include "tests/ui/exports/probe_limits.h"
+#include "ui/exports/values_save.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #include "tests/graph/graph_params.h"
 #include "tests/ui/queued_events.h"
 #include "tests/ui/wait_limits.h"
-#include "ui/graph_runner.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/graph_runner.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
-#include "tests/ui/picture.h"
-#include "ui/qt_drawing_surface.h"
+#include "tests/ui/graph/picture.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
 #include <QTest>

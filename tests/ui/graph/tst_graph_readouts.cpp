@@ -2,10 +2,10 @@
 #include "tests/ui/queued_events.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
+#include "ui/exports/graph_exports.h"
 #include "ui/frm_main.h"
-#include "ui/graph_exports.h"
-#include "ui/qt_drawing_surface.h"
-#include "ui/russian_translation.h"
+#include "ui/graph/qt_drawing_surface.h"
+#include "ui/platform/russian_translation.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "core/number_to_text.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
-#include "tests/ui/picture.h"
-#include "ui/graph_runner.h"
-#include "ui/qt_drawing_surface.h"
+#include "tests/ui/graph/picture.h"
+#include "ui/graph/graph_runner.h"
+#include "ui/graph/qt_drawing_surface.h"
 #include "window/message_box_reporter.h"
 
 #include <QApplication>

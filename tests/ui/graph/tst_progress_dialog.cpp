@@ -3,8 +3,8 @@
 // once the scan has returned; a run that is stopped takes it away at once; a run that has
 // little left once the quiet time is over shows none.
 #include "tests/ui/wait_limits.h"
-#include "ui/progress_dialog.h"
-#include "window/progress_pacing.h"
+#include "ui/graph/progress_dialog.h"
+#include "window/graph/progress_pacing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
-#include "ui/graph_runner.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/graph_runner.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -1,6 +1,6 @@
-#include "tests/ui/picture.h"
+#include "tests/ui/graph/picture.h"
 #include "tests/ui/wait_limits.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
 #include <QPainter>

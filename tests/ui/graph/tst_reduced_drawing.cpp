@@ -2,7 +2,7 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "ui/qt_drawing_surface.h"
+#include "ui/graph/qt_drawing_surface.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
 #include "ui/frm_main.h"
-#include "ui/journal_window.h"
+#include "ui/journal/journal_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // "signal N FOLDER" sends it while the picture is saved into FOLDER again and again. Prints
 // what ran, so that the test sees whether anything ran after the exit command. The picture
 // saved is that of a small graph drawn first.
+#include "ui/exports/graph_exports.h"
 #include "ui/frm_main.h"
-#include "ui/graph_exports.h"
-#include "ui/quit_signals.h"
-#include "ui/russian_translation.h"
+#include "ui/platform/quit_signals.h"
+#include "ui/platform/russian_translation.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "window/values_csv.h"
-#include "window/values_table.h"
+#include "window/exports/values_csv.h"
+#include "window/exports/values_table.h"
 
 #include <QLocale>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "window/graph_readout.h"
+#include "window/graph/graph_readout.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 #include "graph/draw_graph.h"
 #include "tests/graph/graph_params.h"
 #include "tests/graph/recording_surface.h"
-#include "window/graph_description.h"
-#include "window/pointer_readout.h"
-#include "window/values_table.h"
+#include "window/exports/values_table.h"
+#include "window/graph/graph_description.h"
+#include "window/graph/pointer_readout.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "window/progress_pacing.h"
+#include "window/graph/progress_pacing.h"
 
 #include <QTest>
 
