@@ -3,7 +3,7 @@
 #include "ui/exports/atomic_file_write.h"
 #include "ui/journal/journal_model.h"
 #include "ui/platform/qt_text.h"
-#include "window/exports/values_csv.h"
+#include "window/exports/csv_format.h"
 
 #include <QApplication>
 #include <QClipboard>

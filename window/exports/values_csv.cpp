@@ -55,19 +55,14 @@ void formatPiece(Piece& piece, const PeriodGrid& grid, const CountIndexCurve& cu
 
 } // namespace
 
-CsvFormat csvFormatFor(std::string_view decimalSeparator) {
-    if (decimalSeparator == ",")
-        return {';', ","};
-    return {',', std::string(decimalSeparator.empty() ? "." : decimalSeparator)};
-}
-
 bool valuesFileOffered(const GraphResult& graph) {
     return !graph.stopped && graph.gridSize > 0;
 }
 
 int writeValuesCsv(const GraphResult& graph, const CsvFormat& format, const CsvOutput& output,
                    GraphProgress* progress, unsigned threads) {
-    std::string header = "\xEF\xBB\xBFn";
+    std::string header(kCsvByteOrderMark);
+    header += 'n';
     header += format.fieldSeparator;
     header += "Наращенная сумма\r\n";
     if (const int error = output(header.data(), header.size()))

@@ -24,21 +24,6 @@ std::string inLocaleForm(std::string_view typed, std::string_view sep) {
     return text;
 }
 
-// A CSV field in double quotes when it holds the separator, a quote or a line break.
-void appendCsvField(std::string& line, std::string_view field, char separator) {
-    if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
-        line += field;
-        return;
-    }
-    line += '"';
-    for (char c : field) {
-        if (c == '"')
-            line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
 } // namespace
 
 std::string_view journalHeading(JournalColumn column) {
@@ -124,7 +109,7 @@ std::string journalTable(const Journal& journal, const std::vector<std::size_t>&
 }
 
 int writeJournalCsv(const Journal& journal, const CsvFormat& format, const CsvOutput& output) {
-    std::string text = "\xEF\xBB\xBF";
+    std::string text(kCsvByteOrderMark);
     const auto line = [&](auto&& cell) {
         for (int c = 0; c < kJournalColumns; ++c) {
             if (c > 0)

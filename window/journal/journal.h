@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/exports/values_csv.h"
+#include "window/exports/csv_format.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "core/number_to_text.h"
 #include "graph/draw_graph.h"
 #include "tests/fakes/calc_controls.h"
-#include "window/exports/values_csv.h"
+#include "window/exports/csv_format.h"
 #include "window/journal/journal.h"
 #include "window/journal/journal_recorder.h"
 #include "window/message_box_reporter.h"
