@@ -140,7 +140,7 @@ frmMain::frmMain(QWidget* parent)
     p.command.setListener(&p.recorder);
     p.recorder.onAdded = [&p](const JournalRow&) { p.journalCommand.rowAdded(); };
     p.journalCommand.onBringBack = [this, &p](const JournalRow& row) {
-        bringBackJournalRow(row, p.logic, p.fields, p.command);
+        p.logic.bringBackChosen(row.mode, row.inputs);
         activateWindow();
     };
 

@@ -67,6 +67,21 @@ void FrmMainLogic::countPressed() {
     m_command.run();
 }
 
+void FrmMainLogic::bringBackChosen(char mode, const std::array<std::string, 6>& inputs) {
+    if (m_command.busy())
+        return;
+    if (mode == 'G')
+        drawGraphChosen();
+    else
+        countIndexChosen();
+    constexpr InputField kInOrder[] = {InputField::PeriodQty, InputField::PercentRate,
+                                       InputField::YearRent,  InputField::TempGrow,
+                                       InputField::PaysQty,   InputField::GraphStep};
+    const std::size_t count = mode == 'G' ? 6 : 5;
+    for (std::size_t k = 0; k < count; ++k)
+        field(kInOrder[k]).setText(inputs[k]);
+}
+
 toolkit::TextField& FrmMainLogic::field(InputField which) {
     switch (which) {
     case InputField::PeriodQty:

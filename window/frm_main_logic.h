@@ -6,6 +6,7 @@
 #include "window/input_filter.h"
 #include "window/toolkit.h"
 
+#include <array>
 #include <string>
 
 // The controls of frmMain that the window's handlers work on: the calculate command's fields
@@ -21,9 +22,10 @@ struct MainControls {
 };
 
 // The window's notification handlers, on the toolkit interface only: the load, the menu
-// commands, the input fields' change filter and Enter navigation, and the OK button. While a
-// graph is being computed, the mode commands, the check mark and the OK button do nothing,
-// whichever way they are reached; typing, Enter navigation and the exit still work.
+// commands, the input fields' change filter and Enter navigation, the OK button, and a journal
+// row brought back. While a graph is being computed, the mode commands, the check mark, the OK
+// button and «Подставить» do nothing, whichever way they are reached; typing, Enter navigation
+// and the exit still work.
 class FrmMainLogic {
 public:
     FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command);
@@ -34,6 +36,11 @@ public:
     void isParamsClearChosen();
     void exitChosen();
     void countPressed();
+    // «Подставить» in the journal: puts a row's mode ('I' or 'G') and inputs (PeriodQtyTxt …
+    // GraphStepTxt as typed) back into the window, as choosing the mode from the menu and then
+    // typing the inputs would (the clearing option acts as it stands); the OK button is not
+    // pressed. A calculation's row leaves the graph step as it is.
+    void bringBackChosen(char mode, const std::array<std::string, 6>& inputs);
 
     // Runs after every change of the field's text, the program's own sets included: the
     // input filter (InputFilter::changed).

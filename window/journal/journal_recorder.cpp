@@ -64,19 +64,3 @@ void JournalRecorder::graphFinished(const GraphResult& graph) {
     if (onAdded)
         onAdded(added);
 }
-
-void bringBackJournalRow(const JournalRow& row, FrmMainLogic& logic, CalcFields fields,
-                         const CalculateCommand& command) {
-    if (command.busy())
-        return;
-    if (row.mode == 'G')
-        logic.drawGraphChosen();
-    else
-        logic.countIndexChosen();
-    toolkit::TextField* inputs[] = {&fields.PeriodQtyTxt, &fields.PercentRateTxt,
-                                    &fields.YearRentTxt,  &fields.TempGrowTxt,
-                                    &fields.PaysQtyTxt,   &fields.GraphStepTxt};
-    const std::size_t count = row.mode == 'G' ? 6 : 5;
-    for (std::size_t k = 0; k < count; ++k)
-        inputs[k]->setText(row.inputs[k]);
-}

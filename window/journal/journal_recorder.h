@@ -2,7 +2,6 @@
 
 #include "graph/draw_graph.h"
 #include "window/calculate_command.h"
-#include "window/frm_main_logic.h"
 #include "window/journal/journal.h"
 
 #include <array>
@@ -39,10 +38,3 @@ private:
     std::function<std::string()> m_clock;
     std::optional<std::array<std::string, 6>> m_accepted;
 };
-
-// «Подставить»: puts the row's mode and inputs back into the window, as choosing the row's
-// mode from the menu and then typing its inputs would (the clearing option acts as it stands);
-// the OK button is not pressed. A calculation's row leaves the graph step as it is. While a
-// graph is being computed it does nothing.
-void bringBackJournalRow(const JournalRow& row, FrmMainLogic& logic, CalcFields fields,
-                         const CalculateCommand& command);

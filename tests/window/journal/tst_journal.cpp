@@ -274,7 +274,7 @@ private slots:
         row.inputs = {"1", "12", "100", "3", "4", rowMode == 'G' ? "0.5" : ""};
         w.mnuWindowIsParamsClear.setChecked(clearMark);
         w.log.clear();
-        bringBackJournalRow(row, w.logic, w.fields, w.command);
+        w.logic.bringBackChosen(row.mode, row.inputs);
         QCOMPARE(w.log.calls, calls);
         QCOMPARE(w.texts(), texts);
         QCOMPARE(w.state.mMode, std::string(1, rowMode));
@@ -290,7 +290,7 @@ private slots:
         Calls during;
         w.graph.duringGraph = [&] {
             w.log.clear();
-            bringBackJournalRow(row, w.logic, w.fields, w.command);
+            w.logic.bringBackChosen(row.mode, row.inputs);
             during = w.log.calls;
         };
         w.calculate('G', {"2", "10", "1000", "5", "1", "1"});
