@@ -12,9 +12,10 @@ class AtomicProgress;
 class QWidget;
 
 // Graph mode's output in the program: draws on the surface and shows the largest value in the
-// result field. The grid is scanned on a worker thread while the window's event loop runs; a
-// scan that lasts over half a second shows a modal progress dialog, whose «Отмена» or Esc
-// stops the graph (Enter does not).
+// result field. The grid is scanned on a worker thread while the window's event loop runs. A
+// scan still going after the quiet time, with at least the least time left at the pace it has
+// gone (progress_pacing), shows a modal progress dialog that then stays at least the least
+// time; its «Отмена» or Esc stops the graph (Enter does not).
 class GraphRunner : public GraphOutput {
 public:
     GraphRunner(DrawingSurface& surface, toolkit::TextField& summa, toolkit::MessageBoxes& boxes,

@@ -55,7 +55,9 @@ private:
 };
 
 // Runs `work` on a worker thread with a long run's progress dialog, labelled `label` (UTF-8):
-// the dialog shows itself after half a second, and «Отмена» or Esc asks `work` to stop through
-// the progress it is handed. Returns when `work` has returned and the dialog has gone.
+// the dialog shows as DialogScanWaiter's does, after the quiet time for a run with at least the
+// least time left at its pace (progress_pacing), and «Отмена» or Esc asks `work` to stop through
+// the progress it is handed. Returns when `work` has returned and the dialog has gone, a
+// dialog that showed after its least time.
 void runWithProgress(QWidget* dialogParent, const char* label,
                      const std::function<void(GraphProgress&)>& work);
