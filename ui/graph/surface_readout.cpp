@@ -27,6 +27,42 @@ constexpr int kTopTwips = 4560;
 constexpr int kWidthTwips = 3135;
 constexpr int kHeightTwips = 2160;
 
+// The key's modifiers, less those that say only where the key lies (the keypad) or which
+// layout group is on: the arrows of the keypad walk as the others do.
+Qt::KeyboardModifiers plainModifiers(const QKeyEvent& key) {
+    return key.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+}
+
+// Shift+F10 and the menu key open the surface's context menu.
+bool opensMenu(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = plainModifiers(key);
+    return (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
+           (key.key() == Qt::Key_Menu && mods == Qt::NoModifier);
+}
+
+// The step of the keys' walk that the key asks for: → and ←, PgDn and PgUp, Home and End,
+// without modifiers; nothing for any other key.
+std::optional<WalkKey> walkKeyOf(const QKeyEvent& key) {
+    if (plainModifiers(key) != Qt::NoModifier)
+        return std::nullopt;
+    switch (key.key()) {
+    case Qt::Key_Right:
+        return WalkKey::Next;
+    case Qt::Key_Left:
+        return WalkKey::Previous;
+    case Qt::Key_PageDown:
+        return WalkKey::PageDown;
+    case Qt::Key_PageUp:
+        return WalkKey::PageUp;
+    case Qt::Key_Home:
+        return WalkKey::First;
+    case Qt::Key_End:
+        return WalkKey::Last;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 // One line of the readout: a label that wraps its text and hides while it is empty.
@@ -143,30 +179,57 @@ void SurfaceReadout::openMenuAtMarker() {
     m_placingMenu = false;
 }
 
+void SurfaceReadout::toolTipAsked(const QHelpEvent& help) {
+    if (const auto text = readoutAt(help.pos()))
+        QToolTip::showText(help.globalPos(), fromUtf8(*text), &m_surface);
+    else
+        QToolTip::hideText();
+}
+
+void SurfaceReadout::pointerMoved(const QMouseEvent& move) {
+    m_pointerInside = true;
+    m_readout->pointerAt(columnAt(move.position().toPoint()));
+    placeMarker();
+    // a shown readout follows the pointer; a new one waits for the tooltip delay
+    if (!QToolTip::isVisible())
+        return;
+    if (const auto text = readoutAt(move.position().toPoint()))
+        QToolTip::showText(move.globalPosition().toPoint(), fromUtf8(*text), &m_surface);
+}
+
+bool SurfaceReadout::keyPressed(const QKeyEvent& key) {
+    if (opensMenu(key)) {
+        openMenuAtMarker();
+        return true;
+    }
+    if (const auto walk = walkKeyOf(key)) {
+        QToolTip::hideText();
+        m_readout->walk(*walk);
+        placeMarker();
+        return true;
+    }
+    return false;
+}
+
+bool SurfaceReadout::contextMenuAsked(const QContextMenuEvent& menu) {
+    // a keyboard's menu that the platform asks for at the pointer opens at the marker
+    if (menu.reason() != QContextMenuEvent::Keyboard || m_placingMenu)
+        return false;
+    openMenuAtMarker();
+    return true;
+}
+
+// The surface's events: each kind to its handler, the rest to the surface as they came.
 bool SurfaceReadout::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_surface)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::ToolTip: {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        if (const auto text = readoutAt(help->pos()))
-            QToolTip::showText(help->globalPos(), fromUtf8(*text), &m_surface);
-        else
-            QToolTip::hideText();
+    case QEvent::ToolTip:
+        toolTipAsked(*static_cast<QHelpEvent*>(event));
         return true;
-    }
-    case QEvent::MouseMove: {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        m_pointerInside = true;
-        m_readout->pointerAt(columnAt(move->position().toPoint()));
-        placeMarker();
-        // a shown readout follows the pointer; a new one waits for the tooltip delay
-        if (!QToolTip::isVisible())
-            break;
-        if (const auto text = readoutAt(move->position().toPoint()))
-            QToolTip::showText(move->globalPosition().toPoint(), fromUtf8(*text), &m_surface);
+    case QEvent::MouseMove:
+        pointerMoved(*static_cast<QMouseEvent*>(event));
         break;
-    }
     case QEvent::Enter:
         m_pointerInside = true;
         break;
@@ -187,57 +250,14 @@ bool SurfaceReadout::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::HideToParent:
         m_panel->hide();
         break;
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods =
-            key->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-        if ((key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
-            (key->key() == Qt::Key_Menu && mods == Qt::NoModifier)) {
-            openMenuAtMarker();
+    case QEvent::KeyPress:
+        if (keyPressed(*static_cast<QKeyEvent*>(event)))
             return true;
-        }
-        if (mods != Qt::NoModifier)
-            break;
-        std::optional<WalkKey> walk;
-        switch (key->key()) {
-        case Qt::Key_Right:
-            walk = WalkKey::Next;
-            break;
-        case Qt::Key_Left:
-            walk = WalkKey::Previous;
-            break;
-        case Qt::Key_PageDown:
-            walk = WalkKey::PageDown;
-            break;
-        case Qt::Key_PageUp:
-            walk = WalkKey::PageUp;
-            break;
-        case Qt::Key_Home:
-            walk = WalkKey::First;
-            break;
-        case Qt::Key_End:
-            walk = WalkKey::Last;
-            break;
-        default:
-            break;
-        }
-        if (walk) {
-            QToolTip::hideText();
-            m_readout->walk(*walk);
-            placeMarker();
-            return true;
-        }
         break;
-    }
-    case QEvent::ContextMenu: {
-        // a keyboard's menu that the platform asks for at the pointer opens at the marker
-        const auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (menu->reason() == QContextMenuEvent::Keyboard && !m_placingMenu) {
-            openMenuAtMarker();
+    case QEvent::ContextMenu:
+        if (contextMenuAsked(*static_cast<QContextMenuEvent*>(event)))
             return true;
-        }
         break;
-    }
     default:
         break;
     }

@@ -10,7 +10,11 @@
 #include <optional>
 #include <string>
 
+class QContextMenuEvent;
+class QHelpEvent;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QPoint;
 class QWidget;
 class QtDrawingSurface;
@@ -41,6 +45,13 @@ protected:
 private:
     class Line;
     class SurfaceName;
+
+    // The handlers of the surface's events that the readout takes. The key and the context
+    // menu handlers return whether they took the event, which then goes no further.
+    void toolTipAsked(const QHelpEvent& help);
+    void pointerMoved(const QMouseEvent& move);
+    bool keyPressed(const QKeyEvent& key);
+    bool contextMenuAsked(const QContextMenuEvent& menu);
 
     std::optional<std::string> readoutAt(QPoint position) const;
     int columnAt(QPoint position) const;
