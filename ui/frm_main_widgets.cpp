@@ -88,24 +88,13 @@ QAction* addMenuAction(QMenu& menu, const char* name, const QString& caption,
     return action;
 }
 
-} // namespace
-
-FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
-    FrmMainWidgets w{};
-    window.setFont(designFont(8.25, false));
-    window.setPalette(fixedLightPalette());
-
-    // the result field's context menu is listed as the client area's child while it is open
-    installOpenMenuAccessibility();
-    auto* client = new QWidget(&window);
-    client->setObjectName(QStringLiteral("clientArea"));
-    window.setCentralWidget(client);
-
-    w.Label12 = addLabel(*client, "Label12", QStringLiteral("Наращенная сумма"),
+// The result: its caption and its field, which is output only, with the tooltip they share.
+void addResult(QWidget& client, FrmMainWidgets& w) {
+    w.Label12 = addLabel(client, "Label12", QStringLiteral("Наращенная сумма"),
                          twipsRect(3360, 90, 2295, 255), false);
     w.Label12->setFont(designFont(9.75, true));
 
-    w.SummaTxt = addField(*client, "SummaTxt", twipsRect(3360, 360, 2415, 300), *w.Label12);
+    w.SummaTxt = addField(client, "SummaTxt", twipsRect(3360, 360, 2415, 300), *w.Label12);
     w.SummaTxt->setFont(designFont(9.75, false));
     w.SummaTxt->setEnabled(false);
     makeReadable(*w.SummaTxt);
@@ -113,27 +102,20 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         "Результат последнего расчёта.\nКопировать: Ctrl+Shift+C или правая кнопка мыши.");
     w.Label12->setToolTip(resultTip);
     w.SummaTxt->setToolTip(resultTip);
+}
 
-    w.GraphicPicBx = new QtDrawingSurface(client);
+void addSurface(QWidget& client, FrmMainWidgets& w) {
+    w.GraphicPicBx = new QtDrawingSurface(&client);
     w.GraphicPicBx->setObjectName(QStringLiteral("GraphicPicBx"));
     w.GraphicPicBx->setGeometry(twipsRect(3360, 720, 6495, 5895));
     // the keys walk the graph's points while it has the focus
     w.GraphicPicBx->setFocusPolicy(Qt::StrongFocus);
     w.GraphicPicBx->setAccessibleName(QStringLiteral("График"));
+}
 
-    w.ParamFrame = new QGroupBox(QStringLiteral("Расчет показателя"), client);
-    w.ParamFrame->setObjectName(QStringLiteral("ParamFrame"));
-    w.ParamFrame->setGeometry(twipsRect(120, 0, 3135, 4455));
-    makeBlue(*w.ParamFrame);
-    // The caption sits in the frame's top line, as the layout expects (the first label is only
-    // 16 pixels below the frame's top); Fusion would put it above a lowered line.
-    if (QStyle* inlineCaption = QStyleFactory::create(QStringLiteral("Windows"))) {
-        inlineCaption->setParent(w.ParamFrame);
-        w.ParamFrame->setStyle(inlineCaption);
-    }
-
-    // The six inputs, each below its label, in focus order. The label and its field share a
-    // tooltip: what the number is, its unit and an example.
+// The six inputs, each below its label, in focus order. The label and its field share a
+// tooltip: what the number is, its unit and an example.
+void addInputs(QWidget& frame, FrmMainWidgets& w) {
     struct InputRow {
         QLabel* FrmMainWidgets::*label;
         const char* labelName;
@@ -155,7 +137,6 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         {&FrmMainWidgets::Label6, "Label6", "Шаг графика",                   3240, 990,  &FrmMainWidgets::GraphStepTxt,   "GraphStepTxt",   3480, "Расстояние между точками графика в годах, например 0.5.\nТочки идут от 0 до числа периодов."},
     };
     // clang-format on
-    QWidget& frame = *w.ParamFrame;
     for (const InputRow& row : inputs) {
         QLabel* label = addLabel(frame, row.labelName, QString::fromUtf8(row.caption),
                                  twipsRect(120, row.labelTop, row.labelWidth, 195), true);
@@ -165,14 +146,35 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
         label->setToolTip(QString::fromUtf8(row.tip));
         (w.*row.field)->setToolTip(QString::fromUtf8(row.tip));
     }
+}
 
+void addCountBtn(QWidget& frame, FrmMainWidgets& w) {
     w.CountBtn = new QPushButton(QStringLiteral("ОК"), &frame);
     w.CountBtn->setObjectName(QStringLiteral("CountBtn"));
     w.CountBtn->setGeometry(twipsRect(1080, 3960, 1095, 375));
     // Enter presses the focused button, as Space does; in a main window Qt's
     // buttons ignore Enter unless they are auto-default.
     w.CountBtn->setAutoDefault(true);
+}
 
+// The frame around the inputs, with the inputs and the OK button in it.
+void addParamFrame(QWidget& client, FrmMainWidgets& w) {
+    w.ParamFrame = new QGroupBox(QStringLiteral("Расчет показателя"), &client);
+    w.ParamFrame->setObjectName(QStringLiteral("ParamFrame"));
+    w.ParamFrame->setGeometry(twipsRect(120, 0, 3135, 4455));
+    makeBlue(*w.ParamFrame);
+    // The caption sits in the frame's top line, as the layout expects (the first label is only
+    // 16 pixels below the frame's top); Fusion would put it above a lowered line.
+    if (QStyle* inlineCaption = QStyleFactory::create(QStringLiteral("Windows"))) {
+        inlineCaption->setParent(w.ParamFrame);
+        w.ParamFrame->setStyle(inlineCaption);
+    }
+    addInputs(*w.ParamFrame, w);
+    addCountBtn(*w.ParamFrame, w);
+}
+
+// Tab goes through the inputs, then the OK button, then the graph.
+void setFocusOrder(const FrmMainWidgets& w) {
     QWidget::setTabOrder(w.PeriodQtyTxt, w.PercentRateTxt);
     QWidget::setTabOrder(w.PercentRateTxt, w.YearRentTxt);
     QWidget::setTabOrder(w.YearRentTxt, w.TempGrowTxt);
@@ -180,7 +182,10 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     QWidget::setTabOrder(w.PaysQtyTxt, w.GraphStepTxt);
     QWidget::setTabOrder(w.GraphStepTxt, w.CountBtn);
     QWidget::setTabOrder(w.CountBtn, w.GraphicPicBx);
+}
 
+// «Режимы работы» with the two modes and the check mark, and «Выход» on the bar itself.
+void addMenu(QMainWindow& window, FrmMainWidgets& w) {
     QMenuBar* bar = window.menuBar();
     // the window's heights count the menu bar inside the window, also on desktops with a global
     // menu
@@ -205,5 +210,25 @@ FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
     w.mnuWindowExit->setObjectName(QStringLiteral("mnuWindowExit"));
     // The shortcuts act wherever the focus is in the window.
     window.addActions({w.mnuWindowCountIndex, w.mnuWindowDrawGraph, w.mnuWindowIsParamsClear});
+}
+
+} // namespace
+
+FrmMainWidgets buildFrmMainWidgets(QMainWindow& window) {
+    FrmMainWidgets w{};
+    window.setFont(designFont(8.25, false));
+    window.setPalette(fixedLightPalette());
+
+    // the result field's context menu is listed as the client area's child while it is open
+    installOpenMenuAccessibility();
+    auto* client = new QWidget(&window);
+    client->setObjectName(QStringLiteral("clientArea"));
+    window.setCentralWidget(client);
+
+    addResult(*client, w);
+    addSurface(*client, w);
+    addParamFrame(*client, w);
+    setFocusOrder(w);
+    addMenu(window, w);
     return w;
 }
