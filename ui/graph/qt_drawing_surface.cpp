@@ -45,22 +45,22 @@ QColor QtDrawingSurface::background() const {
 }
 
 DeviceGeometry QtDrawingSurface::deviceGeometry() const {
-    ensureImage();
+    fitImageToWidget();
     return m_mapping.geometry();
 }
 
 QImage QtDrawingSurface::image() const {
-    ensureImage();
+    fitImageToWidget();
     endPainting(); // the copy shares the pixels: nothing may draw on them behind its back
     return m_image;
 }
 
-void QtDrawingSurface::ensureImageExists() const {
+void QtDrawingSurface::makeImageIfNone() const {
     if (m_image.isNull())
-        ensureImage();
+        fitImageToWidget();
 }
 
-void QtDrawingSurface::ensureImage() const {
+void QtDrawingSurface::fitImageToWidget() const {
     const double ratio = devicePixelRatioF();
     const QSize size(std::max(1, int(std::lround(width() * ratio))),
                      std::max(1, int(std::lround(height() * ratio))));
@@ -136,14 +136,14 @@ void QtDrawingSurface::setPen(QRgb colour, double width) const {
 }
 
 void QtDrawingSurface::clear() {
-    ensureImage();
+    fitImageToWidget();
     m_pendingLines.clear(); // the fill covers them
     m_image.fill(background());
     changed();
 }
 
 void QtDrawingSurface::setScale(float left, float top, float right, float bottom) {
-    ensureImage();
+    fitImageToWidget();
     m_left = left;
     m_top = top;
     m_right = right;
@@ -168,14 +168,14 @@ void QtDrawingSurface::lineTo(PointF to) {
 
 void QtDrawingSurface::plotPoint(PointF at) {
     m_position = at;
-    ensureImageExists();
+    makeImageIfNone();
     const double diameter = m_mapping.deviceWidth(m_penWidth);
     if (const auto centre = m_mapping.dotCentre(at, diameter))
         fillDot(*centre, diameter, kForeground);
 }
 
 void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
-    ensureImageExists();
+    makeImageIfNone();
     const double width = m_mapping.deviceWidth(m_penWidth);
     const auto segment = m_mapping.segment(from, to, width);
     if (!segment)
@@ -267,7 +267,7 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
 
 void QtDrawingSurface::paintEvent(QPaintEvent*) {
     m_repaintPending = false;
-    ensureImage();
+    fitImageToWidget();
     endPainting();
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
@@ -324,5 +324,5 @@ void QtDrawingSurface::focusOutEvent(QFocusEvent* event) {
 
 void QtDrawingSurface::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ensureImage();
+    fitImageToWidget();
 }

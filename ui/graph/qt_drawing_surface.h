@@ -58,8 +58,9 @@ private:
     // Recreates the image, cleared, when the widget's device size has changed. The primitives
     // skip this: the image is made for the current size and ratio by clear(), setScale(),
     // deviceGeometry(), a resize and every paint, so a graph reads the pixel ratio once.
-    void ensureImage() const;
-    void ensureImageExists() const;
+    void fitImageToWidget() const;
+    // The primitives' way: an image fitted to the widget only when there is none yet.
+    void makeImageIfNone() const;
     QPainter& painter() const;
     void endPainting() const;
     void drawPendingLines() const;
