@@ -255,14 +255,14 @@ ProvenValues::ProvenValues(double q, double b, double p, double D, double R,
           std::isfinite(D) && D != 0 && std::isfinite(R)) ||
         !platformOk())
         return;
-    split(static_cast<long double>(p) * logExtended(q), m_c.aHead, m_c.aTail);
-    split(logExtended(b), m_c.bHead, m_c.bTail);
-    m_c.RD = R / D;
+    split(static_cast<long double>(p) * logExtended(q), m_graphParts.aHead, m_graphParts.aTail);
+    split(logExtended(b), m_graphParts.bHead, m_graphParts.bTail);
+    m_graphParts.RD = R / D;
     // a quotient below the normal range keeps only some of its bits: off for such a graph
-    if (!(std::abs(m_c.RD) >= 0x1p-1000))
+    if (!(std::abs(m_graphParts.RD) >= 0x1p-1000))
         return;
-    m_c.absRD = std::abs(m_c.RD) * (1 + 0x1p-40);
-    m_c.smallestN = 0x1p-999 * std::abs(D);
+    m_graphParts.absRD = std::abs(m_graphParts.RD) * (1 + 0x1p-40);
+    m_graphParts.smallestN = 0x1p-999 * std::abs(D);
     table();
     m_enabled = true;
 }
@@ -361,7 +361,7 @@ ProvenValues::Arithmetic ProvenValues::fastest() noexcept {
 
 void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {
     if (m_arithmetic == Arithmetic::Fused)
-        fusedLoop(m_c, periods, values, count);
+        fusedLoop(m_graphParts, periods, values, count);
     else
-        separateLoop(m_c, periods, values, count);
+        separateLoop(m_graphParts, periods, values, count);
 }

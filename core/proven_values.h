@@ -50,7 +50,7 @@ public:
     };
 
 private:
-    Parts m_c;
+    Parts m_graphParts;
     Arithmetic m_arithmetic = Arithmetic::Separate;
     bool m_enabled = false;
 };
