@@ -23,15 +23,16 @@ import sys
 import tempfile
 import time
 
-from rentcalc_e2e import (INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
+from rentcalc_e2e import (DEADLINE, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, MENU_GRAPH,
                           MENU_MODES, SUMMA, Atspi, E2eError, GLib, NotOnScreen, ProgramEnded,
                           Rentcalc, describe_status, extents, wait_until, xdotool)
 
 DIGITS = "0123456789"
 LATIN = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 CYRILLIC = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-# how long the program may take to answer again after a burst
-ANSWER_TIMEOUT = 20
+# How long a poke at a progress box is given to make it go before the next poke: nothing is
+# asserted of it (a poke that does not cancel leaves a graph that may have seconds to run).
+POKE_MOMENT = 1
 # The counter of a grid with these steps stops moving at 2, after 1.8e7 and 2.5e7 values: a
 # second or two of one core, a fraction of a second on many.
 LONG_GRID_STEPS = ["0.0000001", "0.00000006", "0.00000006"]
@@ -52,7 +53,8 @@ def close_request(wid):
     result = subprocess.run([sys.executable, "-c",
                              "import sys; from rentcalc_e2e import send_close_request; "
                              "send_close_request(sys.argv[1])", str(wid)],
-                            capture_output=True, text=True, timeout=10, stdin=subprocess.DEVNULL)
+                            capture_output=True, text=True, timeout=DEADLINE,
+                            stdin=subprocess.DEVNULL)
     if result.returncode != 0:
         raise E2eError(f"the close request to window {wid} failed: {result.stderr.strip()}")
 
@@ -114,7 +116,7 @@ class Monkey:
         self.app.focus_window()
         # 10 ms between keys: faster, and letters that xdotool types by remapping a spare key
         # (Cyrillic here) arrive as other letters or not at all
-        xdotool("key", "--delay", "10", *keys, timeout=30)
+        xdotool("key", "--delay", "10", *keys)
         return "keys " + " ".join(what)
 
     def press_space(self):
@@ -146,12 +148,18 @@ class Monkey:
             done = f"menu, then keys {choice}"
         else:
             entry = self.app.menu_item(choice)
+
+            def opened():
+                if self.app.dialogs():
+                    return "a box shows"
+                return extents(entry)[2] > 0 and self.app.is_showing(entry) and "open"
             try:
-                wait_until(lambda: extents(entry)[2] > 0 and self.app.is_showing(entry), 2,
-                           "the menu to open")
-                self.app.click(entry)
-                self.counts["clicks"] += 1
-                done = f"menu {choice!r}"
+                if wait_until(opened, DEADLINE, "the menu to open, or a box") == "open":
+                    self.app.click(entry)
+                    self.counts["clicks"] += 1
+                    done = f"menu {choice!r}"
+                else:
+                    done = f"menu did not open for {choice!r}: a box shows"
             except E2eError:
                 done = f"menu did not open for {choice!r}"
         # A menu left with Escape keeps the menu bar in keyboard navigation, where the random
@@ -188,7 +196,7 @@ class Monkey:
             args += ["mousemove", str(x + w // 2), str(y + h // 2), "click", "1"]
             self.counts["clicks"] += 1
         self.app.focus_window()
-        xdotool(*args, timeout=30)
+        xdotool(*args)
         return "typed " + " ".join(typed) + (", clicked ОК" if pressed else "")
 
     def long_graph(self):
@@ -198,10 +206,13 @@ class Monkey:
         self.app.key("ctrl+g")
         self.counts["keystrokes"] += 1
         graph = self.heights["graph"]
-        try:
-            self.app.wait_height(lambda h: h == graph, "graph mode for a long graph", timeout=2)
-        except E2eError as error:
-            raise NotOnScreen(f"no graph mode: {error}") from None
+
+        def mode():
+            if self.app.height() == graph:
+                return "graph"
+            return self.app.dialogs() and "a box"
+        if wait_until(mode, DEADLINE, "graph mode for a long graph, or a box") != "graph":
+            raise NotOnScreen("no graph mode: a box shows")
         small = self.rng.random() < 0.7
         step = self.rng.choice(LONG_GRID_STEPS)
         texts = [LONG_GRID_PERIODS, "0.000001" if small else None, None,
@@ -267,7 +278,7 @@ class Monkey:
                 self.boxes[box.title] = self.boxes.get(box.title, 0) + 1
                 box.press_ok()
                 self.counts["boxes closed"] += 1
-                timeout = ANSWER_TIMEOUT
+                timeout = DEADLINE
             else:
                 if progress is None or progress != box.accessible:
                     progress = box.accessible
@@ -287,8 +298,7 @@ class Monkey:
 
     def box_goes(self, box, timeout):
         try:
-            wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
-                       timeout, f"the box {box.title!r} to go")
+            wait_until(lambda: not self.app.shows(box), timeout, f"the box {box.title!r} to go")
             return True
         except E2eError:
             return False
@@ -298,19 +308,19 @@ class Monkey:
         program's visible window of that name that is not the main window. Raises BoxGone
         when the box goes meanwhile."""
         def find():
-            if box.accessible not in [d.accessible for d in self.app.dialogs()]:
+            if not self.app.shows(box):
                 raise BoxGone()
-            out = xdotool("search", "--onlyvisible", "--pid", str(self.app.proc.pid), timeout=5)
+            out = xdotool("search", "--onlyvisible", "--pid", str(self.app.proc.pid))
             for wid in out.split():
                 if int(wid) == int(self.app.wid):
                     continue
                 try:
-                    if xdotool("getwindowname", wid, timeout=5).strip() == box.title:
+                    if xdotool("getwindowname", wid).strip() == box.title:
                         return wid
                 except E2eError:
                     continue  # a window that went between the search and the question
             return None
-        return wait_until(find, 5, f"the X window of the progress box {box.title!r}")
+        return wait_until(find, DEADLINE, f"the X window of the progress box {box.title!r}")
 
     def poke_progress(self, box):
         """One poke at a graph's progress box; returns what it was and how long the box may
@@ -322,24 +332,24 @@ class Monkey:
             if poke == "cancel button":
                 box.press_ok()
             elif poke == "wait":
-                return poke, ANSWER_TIMEOUT
+                return poke, DEADLINE
             else:
                 wid = self.progress_window(box)
                 if poke == "close request":
                     close_request(wid)
                 elif poke in ("Escape", "Enter"):
-                    xdotool("windowfocus", "--sync", wid, timeout=5)
+                    xdotool("windowfocus", "--sync", wid)
                     xdotool("key", "Escape" if poke == "Escape" else "Return")
                     self.counts["keystrokes"] += 1
                 else:
                     self.type_into_progress(box, wid)
         except BoxGone:
-            return f"{poke} (the box went first)", 1
+            return f"{poke} (the box went first)", POKE_MOMENT
         except E2eError:
-            if box.accessible in [d.accessible for d in self.app.dialogs()]:
+            if self.app.shows(box):
                 raise
-            return f"{poke} (the box went first)", 1
-        return poke, 1
+            return f"{poke} (the box went first)", POKE_MOMENT
+        return poke, POKE_MOMENT
 
     def type_into_progress(self, box, wid):
         """Keys typed while the progress box shows go to the box, never to the fields behind
@@ -351,18 +361,21 @@ class Monkey:
             keys.append({"digit": self.reactions.choice(DIGITS),
                          "letter": self.reactions.choice("abcxyz"),
                          "minus": "minus"}.get(kind, kind))
-        xdotool("windowfocus", "--sync", wid, timeout=5)
-        xdotool("key", "--delay", "10", *keys, timeout=30)
+        xdotool("windowfocus", "--sync", wid)
+        xdotool("key", "--delay", "10", *keys)
         self.counts["keystrokes"] += len(keys)
-        time.sleep(0.2)
+        # The box shows a press of the pointer on its button, sent after the keys, once it has
+        # taken them (the press, let go beside the button, cancels nothing). A box that went
+        # first may have left keys to the window, as it should.
+        if not self.app.press_beside(box):
+            return
         after = [self.app.read(name) for name in INPUTS]
-        # only if the box showed all along, from before the keys until after the fields were read
-        if after != before and box.accessible in [d.accessible for d in self.app.dialogs()]:
+        if after != before:
             raise E2eError(f"keys {' '.join(keys)} typed into the progress box changed the "
                            f"fields from {before} to {after}")
 
     def read_result(self):
-        return wait_until(lambda: [self.app.read(SUMMA)], ANSWER_TIMEOUT, "the result field")[0]
+        return wait_until(lambda: [self.app.read(SUMMA)], DEADLINE, "the result field")[0]
 
     def check_answers(self):
         """The program runs, its window is on the bus, and all its fields can be read."""
@@ -373,7 +386,7 @@ class Monkey:
             if self.app._find_frame() is None:
                 return False
             return [len(self.app.read(name)) for name in INPUTS + [SUMMA]]
-        wait_until(answers, ANSWER_TIMEOUT, "the program to answer on the accessibility bus",
+        wait_until(answers, DEADLINE, "the program to answer on the accessibility bus",
                    interval=0.2)
 
 
@@ -450,11 +463,13 @@ class CorePin:
 
 def run(app, monkey, seconds):
     app.focus_window()
-    # the heights of the two modes, to know the mode later from the window itself
+    # the heights of the two modes, to know the mode later from the window itself: the window
+    # starts with its menu bar alone, and is taller in graph mode than in calculation mode
+    initial = app.height()
     app.key("ctrl+g")
-    graph = app.wait_height(lambda h: h > 0, "graph mode")
+    graph = app.wait_height(lambda h: h > initial, "graph mode")
     app.key("ctrl+i")
-    calculation = app.wait_height(lambda h: h != graph, "calculation mode")
+    calculation = app.wait_height(lambda h: initial < h < graph, "calculation mode")
     monkey.heights = {"graph": graph, "calculation": calculation}
 
     start = time.monotonic()
@@ -479,23 +494,34 @@ def run(app, monkey, seconds):
 
     # the end: close what is open, and the program must still calculate and then exit
     xdotool("key", "Escape")
-    # a graph the last actions started may still run (its progress box not showing yet), and
-    # the mode commands wait for it: the box is poked at until it goes, and Ctrl+I tried again
+    # A graph the last actions started may still run (its progress box not showing yet), and a
+    # mode command given meanwhile does nothing. So each round closes the boxes and clicks a
+    # field that lacks the focus: once the focus shows there, the window has taken every
+    # earlier input, and a graph one of them started shows in the readout until it ends. Once
+    # no graph runs and no box shows, Ctrl+I must bring calculation mode.
     for attempt in range(10):
         monkey.close_boxes()
         monkey.check_answers()
-        app.focus_window()
+        if not app.activate():
+            continue
+        field = app.field(next(name for name in INPUTS[:5]
+                               if not app.has_focus(app.field(name))))
+        app.click(field)
+        wait_until(lambda: app.dialogs() or app.has_focus(field), DEADLINE,
+                   "the window to take a click on a field, or a box")
+        wait_until(lambda: app.dialogs() or not app.graph_running(), DEADLINE,
+                   "the last graph to end, or a box")
+        if app.dialogs():
+            continue
         app.key("ctrl+i")
-        try:
-            app.wait_height(lambda h: h == calculation, "calculation mode at the end", timeout=3)
-            break
-        except E2eError:
-            if attempt == 9:
-                raise
+        app.wait_height(lambda h: h == calculation, "calculation mode at the end")
+        break
+    else:
+        raise E2eError("boxes kept coming at the end: no round left for calculation mode")
     for name, text in zip(INPUTS, ["2", "10", "1000", "5", "1"]):
         app.fill(name, text)
     app.click(app.button())
-    wait_until(lambda: app.read(SUMMA) == "2150", 10,
+    wait_until(lambda: app.read(SUMMA) == "2150", DEADLINE,
                lambda: f"the final calculation to show 2150 (shows {app.read(SUMMA)!r})")
     status = app.exit_via_menu()
     if status != 0:

@@ -2,7 +2,15 @@
 
 Keys, typing and mouse clicks go through xdotool (XTEST); what the window shows is read back
 through the accessibility bus (AT-SPI) and, for the drawing, from the X server's own pixels.
-Every wait is bounded; the program is killed when a session ends, whatever happened.
+Every wait is for a condition and bounded by DEADLINE; the program is killed when a session ends,
+whatever happened.
+
+The program takes the input of the X server in the order it was sent, keys and the pointer alike,
+so a check that some input did nothing is made once the program has visibly answered a further
+input sent after it, never after a pause. (A client that listens for events on the accessibility
+bus makes the toolkit hold each key back until the bus's registry has seen it, which keeps the
+keys' order but not their place among the pointer's events: the tests that rely on that place
+listen for none.)
 
 Run inside its own X server and D-Bus session (see run-e2e.sh).
 """
@@ -42,6 +50,14 @@ MENU_EXIT = "Выход"
 
 WARNING_TITLE = "Ошибка при задании параметров"
 OVERFLOW_TITLE = "Переполнение"
+# the readout's first line while a graph is being drawn
+GRAPH_RUNNING = "Идёт построение графика…"
+
+# How long any wait gives the program (and the tools that drive it) to reach the awaited state.
+# Every wait ends as soon as the state is there, so this costs nothing when all goes well; it is
+# long enough for a loaded two-core machine, where the program, its X server, the accessibility
+# bus and the test share processors with busy processes (a start takes seconds there).
+DEADLINE = 30
 
 # libatspi's own default (0.8 s) is too short for a program that is busy drawing a graph.
 Atspi.set_timeout(5000, 15000)
@@ -94,7 +110,7 @@ def describe_status(code):
     return f"status {code}"
 
 
-def xdotool(*args, timeout=10):
+def xdotool(*args, timeout=DEADLINE):
     result = subprocess.run(["xdotool", *args], capture_output=True, text=True,
                             timeout=timeout, stdin=subprocess.DEVNULL)
     if result.returncode != 0:
@@ -105,12 +121,12 @@ def xdotool(*args, timeout=10):
 def window_of(proc):
     """The X window of the process with the program's caption, if it shows one yet."""
     try:
-        out = xdotool("search", "--onlyvisible", "--pid", str(proc.pid), timeout=5)
+        out = xdotool("search", "--onlyvisible", "--pid", str(proc.pid))
     except E2eError:
         return None
     for wid in out.split():
         try:
-            if xdotool("getwindowname", wid, timeout=5).strip() == CAPTION:
+            if xdotool("getwindowname", wid).strip() == CAPTION:
                 return wid
         except E2eError:
             continue
@@ -196,6 +212,7 @@ class Rentcalc:
         self.frame = None
         self._clipboard_owner = None
         self._controls = {}
+        self._labels = None
 
     # ----- start and end
 
@@ -224,13 +241,13 @@ class Rentcalc:
                                      stderr=self.stderr, start_new_session=True,
                                      preexec_fn=(lambda: os.sched_setaffinity(0, cpus))
                                      if cpus else None)
-        self.wid = wait_until(self._find_window, 20, "the program's window on the X display",
+        self.wid = wait_until(self._find_window, DEADLINE,
+                              "the program's window on the X display", interval=0.1)
+        self.app = wait_until(self._find_app, DEADLINE, "the program on the accessibility bus",
                               interval=0.1)
-        self.app = wait_until(self._find_app, 20, "the program on the accessibility bus",
-                              interval=0.1)
-        self.frame = wait_until(self._find_frame, 20, f"a window titled {CAPTION!r} on the bus",
-                                interval=0.1)
-        wait_until(lambda: self._find_control(Atspi.Role.TEXT, PERIOD_QTY), 20,
+        self.frame = wait_until(self._find_frame, DEADLINE,
+                                f"a window titled {CAPTION!r} on the bus", interval=0.1)
+        wait_until(lambda: self._find_control(Atspi.Role.TEXT, PERIOD_QTY), DEADLINE,
                    f"the field named {PERIOD_QTY!r}", interval=0.1)
 
     def kill(self):
@@ -243,7 +260,7 @@ class Rentcalc:
     def alive(self):
         return self.proc.poll() is None
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=DEADLINE):
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
@@ -344,7 +361,7 @@ class Rentcalc:
         """What the window asks of a window manager: its minimum and maximum sizes, and the
         Motif function and decoration bits (minimize 8/32, maximize 16/64)."""
         result = subprocess.run(["xprop", "-id", self.wid, "WM_NORMAL_HINTS", "_MOTIF_WM_HINTS"],
-                                capture_output=True, text=True, timeout=10)
+                                capture_output=True, text=True, timeout=DEADLINE)
         hints = {}
         for line in result.stdout.splitlines():
             match = re.search(r"program specified (minimum|maximum) size: (\d+) by (\d+)", line)
@@ -357,13 +374,39 @@ class Rentcalc:
                 hints["decorations"] = decorations if flags & 2 else None
         return hints
 
-    def wait_height(self, predicate, what, timeout=5):
+    def wait_height(self, predicate, what, timeout=DEADLINE):
         return wait_until(lambda: predicate(self.height()) and self.height(), timeout, what)
 
     # ----- input
 
     def focus_window(self):
-        xdotool("windowfocus", "--sync", self.wid, timeout=5)
+        xdotool("windowfocus", "--sync", self.wid)
+
+    def activate(self):
+        """Gives the window the focus, as a window manager would after a box, and waits until
+        it is the active window again or a box shows (which keeps the focus). Returns whether
+        the window is active: input sent from then on is not held back by a box.
+
+        The window passes the focus it is given while a box shows on to the box, and stays
+        inactive when the box goes, though the X server's focus is still on it; a focus given
+        to it again then changes nothing and tells it nothing. So the focus is taken from it and
+        given back until it shows itself active."""
+        def active():
+            if Atspi.StateType.ACTIVE in states(self.frame):
+                return "active"
+            if self.dialogs():
+                return "a box"
+            focus_pointer_root()
+            xdotool("windowfocus", self.wid)
+            return None
+        def state():
+            windows = [(c.get_role().value_nick, c.get_name(),
+                        sorted(s.value_nick for s in states(c)))
+                       for c in (self.app.get_child_at_index(i)
+                                 for i in range(self.app.get_child_count())) if c is not None]
+            return (f"the window to be active again, or a box (the program's windows: {windows}; "
+                    f"the X focus: {xdotool('getwindowfocus').strip()}, the window {self.wid})")
+        return wait_until(active, DEADLINE, state, interval=0.2) == "active"
 
     def key(self, *keys):
         """Presses keys (xdotool names: ctrl+i, Return, Tab) in the program's window."""
@@ -375,7 +418,7 @@ class Rentcalc:
         remapping a spare key, are not lost."""
         self.focus_window()
         if text:
-            xdotool("type", "--delay", "40", "--", text, timeout=10 + len(text) * 0.2)
+            xdotool("type", "--delay", "40", "--", text, timeout=DEADLINE + len(text) * 0.2)
 
     def click_at(self, x, y, button=1):
         xdotool("mousemove", str(x), str(y))
@@ -401,20 +444,20 @@ class Rentcalc:
         """Clicks into a field, replaces its text by typing, and checks that it arrived."""
         field = self.field(name)
         self.click(field)
-        wait_until(lambda: self.has_focus(field), 5, f"the focus in {name!r}")
+        wait_until(lambda: self.has_focus(field), DEADLINE, f"the focus in {name!r}")
         xdotool("key", "ctrl+a", "BackSpace")
         self.type(text)
-        wait_until(lambda: self.read(name) == text, 5,
+        wait_until(lambda: self.read(name) == text, DEADLINE,
                    lambda: f"{name!r} to hold the typed {text!r} (holds {self.read(name)!r})")
 
     def choose(self, item):
         """Chooses a command of the "Режимы работы" menu with the mouse."""
         self.click(self.menu_item(MENU_MODES))
         entry = self.menu_item(item)
-        wait_until(lambda: self.is_showing(entry) and extents(entry)[2] > 0, 5,
+        wait_until(lambda: self.is_showing(entry) and extents(entry)[2] > 0, DEADLINE,
                    f"the menu entry {item!r} on the screen")
         self.click(entry)
-        wait_until(lambda: not self.is_showing(entry), 5, "the menu to close")
+        wait_until(lambda: not self.is_showing(entry), DEADLINE, "the menu to close")
 
     def close_window(self):
         """Closes the window as its close button would, and returns the program's exit status."""
@@ -443,26 +486,67 @@ class Rentcalc:
                 continue
         return found
 
-    def wait_dialog(self, timeout=5):
+    def wait_dialog(self, timeout=DEADLINE):
         return wait_until(lambda: (self.dialogs() or [None])[-1], timeout, "a message box")
 
     def dialog_window(self, title):
-        """The X window of the program's box with this title."""
+        """The X window of the program's box with this title. Never the main window, whose
+        title a progress dialog carries too."""
         def find():
-            out = xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid), timeout=5)
+            out = xdotool("search", "--onlyvisible", "--pid", str(self.proc.pid))
             for wid in out.split():
-                if xdotool("getwindowname", wid, timeout=5).strip() == title:
-                    return wid
+                if int(wid) == int(self.wid):
+                    continue
+                try:
+                    if xdotool("getwindowname", wid).strip() == title:
+                        return wid
+                except E2eError:
+                    continue  # a window that went between the search and the question
             return None
-        return wait_until(find, 5, f"the X window of the box {title!r}")
+        return wait_until(find, DEADLINE, f"the X window of the box {title!r}")
 
     def key_in_dialog(self, box, *keys):
         """Presses keys in a box, as a user does after the box took the focus."""
         wid = self.dialog_window(box.title)
-        xdotool("windowfocus", "--sync", wid, timeout=5)
+        xdotool("windowfocus", "--sync", wid)
         xdotool("key", "--delay", "30", *keys)
 
-    def wait_no_dialog(self, timeout=5):
+    def shows(self, box):
+        """Whether this box still shows."""
+        return box.accessible in [d.accessible for d in self.dialogs()]
+
+    def press_beside(self, box):
+        """Presses the pointer on the box's only button and lets it go beside the button, which
+        presses nothing; the button shows pressed in between. That comes after every input sent
+        before, so once it shows, the box has taken those inputs. Returns whether it showed:
+        False when the box went first."""
+        try:
+            button = box.button()
+            x, y, w, h = extents(button)
+            bx, by, _, _ = extents(box.accessible)
+        except (E2eError, GLib.Error):
+            if self.shows(box):
+                raise
+            return False
+
+        def pressed():
+            if not self.shows(box):
+                return "gone"
+            return "pressed" if Atspi.StateType.PRESSED in states(button) else None
+
+        def let_go():
+            return not self.shows(box) or Atspi.StateType.PRESSED not in states(button)
+        xdotool("mousemove", str(x + w // 2), str(y + h // 2), "mousedown", "1")
+        try:
+            seen = wait_until(pressed, DEADLINE, f"the button of the box {box.title!r} to show "
+                                                 "the pointer's press")
+        finally:
+            # off the button first: a button let go beside it is not pressed
+            xdotool("mousemove", str(bx + 4), str(by + 4), "mouseup", "1")
+        wait_until(let_go, DEADLINE, f"the button of the box {box.title!r} to show itself let go")
+        return seen == "pressed"
+
+    def wait_no_dialog(self, timeout=DEADLINE):
         wait_until(lambda: not self.dialogs(), timeout, "the message box to close")
 
     # ----- clipboard
@@ -489,8 +573,22 @@ class Rentcalc:
         self._clipboard_owner.stdin.write(text.encode())
         self._clipboard_owner.stdin.close()
         # xclip owns the selection only once it has read all of its input
-        wait_until(lambda: _clipboard_owned(), 5, "xclip to own the clipboard")
+        wait_until(lambda: _clipboard_owned(), DEADLINE, "xclip to own the clipboard")
         self.key("ctrl+v")
+
+    # ----- the readout beside the graph
+
+    def graph_running(self):
+        """Whether a graph is being drawn: the readout's first line says so from the graph's
+        start to its end. The window's labels are found once, and then only read."""
+        if self._labels is None:
+            self._labels = [a for a in descendants(self.frame)
+                            if a.get_role() == Atspi.Role.LABEL]
+        for label in self._labels:
+            label.clear_cache()
+            if label.get_name() == GRAPH_RUNNING:
+                return True
+        return False
 
     # ----- pixels
 
@@ -511,7 +609,7 @@ def _note_once(text):
 def _clipboard_owned():
     """Whether some client owns the clipboard selection now."""
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"],
-                            capture_output=True, timeout=5, stdin=subprocess.DEVNULL)
+                            capture_output=True, timeout=DEADLINE, stdin=subprocess.DEVNULL)
     return result.returncode == 0
 
 
@@ -524,7 +622,7 @@ def _end(proc):
     except (ProcessLookupError, PermissionError):
         proc.kill()
     try:
-        proc.wait(timeout=5)
+        proc.wait(timeout=DEADLINE)
     except subprocess.TimeoutExpired:
         pass
 
@@ -612,6 +710,79 @@ def send_close_request(wid):
         if not xlib.XSendEvent(display, int(wid), 0, 0, ctypes.byref(event)):
             raise E2eError("XSendEvent failed")
         xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+class _XMapEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+        ("override_redirect", ctypes.c_int),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
+
+
+class MapWatch:
+    """The windows the X server maps on the screen from now on, told by the server's own events:
+    a menu that shows for an instant and closes again is seen all the same. Use as a context
+    manager; `mapped()` gives (window, override-redirect) of each map so far. Menus and tooltips
+    are override-redirect windows; a dialog is not."""
+
+    def __init__(self):
+        self._display = None
+        self._maps = []
+
+    def __enter__(self):
+        xlib = _load_xlib()
+        xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XPending.argtypes = [ctypes.c_void_p]
+        xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XEvent)]
+        self._display = xlib.XOpenDisplay(None)
+        if not self._display:
+            raise E2eError("cannot open the X display to watch its windows")
+        substructure_notify = 1 << 19
+        xlib.XSelectInput(self._display, xlib.XDefaultRootWindow(self._display),
+                          substructure_notify)
+        # the server watches for us from here on, before anything else is sent
+        xlib.XSync(self._display, 0)
+        return self
+
+    def __exit__(self, *exc):
+        _load_xlib().XCloseDisplay(self._display)
+        self._display = None
+        return False
+
+    def mapped(self):
+        xlib = _load_xlib()
+        # every event of what the server has done before this round trip
+        xlib.XSync(self._display, 0)
+        event = _XEvent()
+        map_notify = 19
+        while xlib.XPending(self._display):
+            xlib.XNextEvent(self._display, ctypes.byref(event))
+            if event.type == map_notify:
+                self._maps.append((event.xmap.window, bool(event.xmap.override_redirect)))
+        return list(self._maps)
+
+
+def focus_pointer_root():
+    """Gives the X server's input focus to no window in particular (the one under the pointer),
+    so that a window given the focus next is told of it."""
+    xlib = _load_xlib()
+    xlib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise E2eError("cannot open the X display")
+    try:
+        pointer_root, revert_to_pointer_root, current_time = 1, 1, 0
+        xlib.XSetInputFocus(display, pointer_root, revert_to_pointer_root, current_time)
+        xlib.XSync(display, 0)
     finally:
         xlib.XCloseDisplay(display)
 

@@ -10,19 +10,32 @@ import threading
 import time
 import unittest
 
-from rentcalc_e2e import (CAPTION, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION, SUMMA, Atspi,
-                          E2eError, Rentcalc, _end, extents, send_close_request, states,
-                          wait_until, window_of, xdotool)
+from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
+                          SUMMA, Atspi, E2eError, MapWatch, Rentcalc, _end, extents,
+                          send_close_request, states, wait_until, window_of, xdotool)
 
 # The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
-# after 25 165 824 values. On one processor shared with a busy process it lasts seconds, however
+# after 25 165 824 values. On one processor shared with busy processes it lasts seconds, however
 # fast the machine, so that its progress dialog shows. Growth and interest are both 2^-23, so
 # that q = 1 + i exactly and every value takes the limit's branch, step by step with libm's pow.
 LONG = ["100000000", "0.000011920928955078125", "1", "0.000011920928955078125", "1", "1.0000001"]
 # a graph that is over at once, and its largest value
 SHORT = ["2", "10", "1000", "5", "1", "1"]
 SHORT_RESULT = "2150"
-HOGS = 1
+# Busy processes beside the program, each in a session of its own, so that each takes a share of
+# the processor whether the kernel shares it between processes or between sessions. With five
+# the long graph lasts 4-4.6 s, 3.3 s and more of it after its dialog shows, whether the test
+# has processors to itself or shares two with four more busy processes (with one only it lasted
+# 1.5 s, 0.8 s after the dialog): a program that waited for the graph where it must not stands
+# out from one that answers at once, which takes it hundredths of a second (its window's thread
+# waits little for its turn).
+HOGS = 5
+# How long the window may take to show while the session bus stays silent: the program gives
+# the bus 2 s and then starts without it, which takes it tenths of a second more on a loaded
+# machine (2.1-2.3 s in all, with four busy processes on the test's two processors); a program
+# that waited for the bus without a limit, as the toolkit's accessibility bridge does, or for the
+# D-Bus library's own 25 s, shows no window in this time.
+SILENT_BUS_WINDOW = 12
 
 
 class CpuLoad:
@@ -56,8 +69,8 @@ def _window_of(proc):
 class SilentBusTest(unittest.TestCase):
     def test_a_silent_session_bus_does_not_stop_the_window(self):
         """A session bus that accepts and stays silent, as a stopped daemon does: the window
-        shows within 5 s all the same, and one line on standard error says why the program
-        runs without its accessibility bridge."""
+        shows within 12 s (SILENT_BUS_WINDOW) all the same, and one line on standard error says
+        why the program runs without its accessibility bridge."""
         with tempfile.TemporaryDirectory() as folder:
             for kind in ("path", "abstract"):
                 with self.subTest(kind):
@@ -77,7 +90,7 @@ class SilentBusTest(unittest.TestCase):
                                             stdin=subprocess.DEVNULL, stderr=errors,
                                             start_new_session=True)
                     self.addCleanup(_end, proc)
-                    wait_until(lambda: _window_of(proc), 5,
+                    wait_until(lambda: _window_of(proc), SILENT_BUS_WINDOW,
                                "the window while the session bus stays silent", interval=0.1)
                     took = time.monotonic() - start
                     _end(proc)
@@ -92,8 +105,8 @@ class SilentBusTest(unittest.TestCase):
 
     def test_a_bus_that_only_authenticates_does_not_stop_the_window(self):
         """A session bus that answers the authentication and then passes nothing on, as a
-        sandbox's proxy may: the window shows within 5 s all the same, with the one line on
-        standard error."""
+        sandbox's proxy may: the window shows within 12 s (SILENT_BUS_WINDOW) all the same, with
+        the one line on standard error."""
         with tempfile.TemporaryDirectory() as folder:
             name = os.path.join(folder, "bus")
             bus = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -125,13 +138,15 @@ class SilentBusTest(unittest.TestCase):
                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DBUS_SESSION_BUS_ADDRESS=address)
             errors = tempfile.TemporaryFile()
             self.addCleanup(errors.close)
+            start = time.monotonic()
             proc = subprocess.Popen([os.environ["RENTCALC_EXE"]], env=env,
                                     stdin=subprocess.DEVNULL, stderr=errors,
                                     start_new_session=True)
             self.addCleanup(_end, proc)
-            wait_until(lambda: _window_of(proc), 5,
+            wait_until(lambda: _window_of(proc), SILENT_BUS_WINDOW,
                        "the window while the session bus answers only the authentication",
                        interval=0.1)
+            took = time.monotonic() - start
             _end(proc)
             errors.seek(0)
             lines = errors.read().decode().splitlines()
@@ -139,6 +154,7 @@ class SilentBusTest(unittest.TestCase):
                         " не ответила за 2 с; программа работает без специальных"
                         " возможностей (моста AT-SPI)")
             self.assertIn(expected, lines)
+            print(f"window after {took:.2f} s with a bus that only authenticates")
 
 
 class LongGraphTest(unittest.TestCase):
@@ -156,7 +172,8 @@ class LongGraphTest(unittest.TestCase):
         self.app.start()
         self.app.focus_window()
         self.app.key("ctrl+g")
-        wait_until(lambda: self.app.is_showing(self.app.field(INPUTS[-1])), 5, "graph mode")
+        wait_until(lambda: self.app.is_showing(self.app.field(INPUTS[-1])), DEADLINE,
+                   "graph mode")
 
     # ----- helpers
 
@@ -169,14 +186,16 @@ class LongGraphTest(unittest.TestCase):
         for name, text in zip(INPUTS, values):
             Atspi.EditableText.set_text_contents(self.app.field(name), text)
 
-    def progress_dialog(self, timeout=20):
+    def progress_dialog(self, timeout=DEADLINE):
         """The progress dialog, once it shows (it carries the window's caption)."""
         return wait_until(lambda: next((d for d in self.app.dialogs() if d.title == CAPTION),
                                        None), timeout, "the progress dialog")
 
     def wait_graph_end(self, timeout=120):
-        wait_until(lambda: not any(d.title == CAPTION for d in self.app.dialogs()), timeout,
-                   "the progress dialog to close")
+        wait_until(lambda: not self.progress_shows(), timeout, "the progress dialog to close")
+
+    def progress_shows(self):
+        return any(d.title == CAPTION for d in self.app.dialogs())
 
     def picture(self):
         """The drawing surface's pixels, once two grabs in a row agree (painting is done)."""
@@ -188,19 +207,14 @@ class LongGraphTest(unittest.TestCase):
             same = rows == last[0]
             last[0] = rows
             return rows if same else None
-        return wait_until(settled, 10, "the drawing to settle", interval=0.2)
+        return wait_until(settled, DEADLINE, "the drawing to settle", interval=0.2)
 
     def shown_windows(self):
         """The program's X windows now shown: the main window, tooltips, menus, dialogs."""
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                               str(self.app.proc.pid)], capture_output=True, text=True,
-                             timeout=5, stdin=subprocess.DEVNULL).stdout
+                             timeout=DEADLINE, stdin=subprocess.DEVNULL).stdout
         return set(out.split())
-
-    def titled(self, wid):
-        out = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True,
-                             timeout=5, stdin=subprocess.DEVNULL).stdout
-        return out.strip()
 
     def mark_checked(self):
         return Atspi.StateType.CHECKED in states(self.app.menu_item(MENU_CLEAR_OPTION))
@@ -214,7 +228,7 @@ class LongGraphTest(unittest.TestCase):
         if during:
             during(dialog)
         self.wait_graph_end()
-        wait_until(lambda: self.app.read(SUMMA) != "", 10, "the graph's result")
+        wait_until(lambda: self.app.read(SUMMA) != "", DEADLINE, "the graph's result")
         return self.app.read(SUMMA), self.picture()
 
     # ----- tests
@@ -227,14 +241,18 @@ class LongGraphTest(unittest.TestCase):
         self.fill(LONG)
         result, picture = self.long_graph()
         height, checked = self.app.height(), self.mark_checked()
+        # found before the graph: finding a control walks the window's tree, a call on the bus
+        # per control, which on a loaded machine can take longer than the graph
+        calculation = self.app.menu_item(MENU_CALCULATION)
+        clear_option = self.app.menu_item(MENU_CLEAR_OPTION)
 
         def meddle(dialog):
             self.set_texts(SHORT)
             self.app.press(self.app.button())
-            self.app.press(self.app.menu_item(MENU_CALCULATION))
-            self.app.press(self.app.menu_item(MENU_CLEAR_OPTION))
+            self.app.press(calculation)
+            self.app.press(clear_option)
             self.app.press(self.app.button())
-            self.assertTrue(any(d.title == CAPTION for d in self.app.dialogs()),
+            self.assertTrue(self.progress_shows(),
                             "the graph ended before the meddling did: too short a test")
         self.set_texts(LONG)
         again, again_picture = self.long_graph(meddle)
@@ -245,7 +263,7 @@ class LongGraphTest(unittest.TestCase):
         self.assertEqual(self.mark_checked(), checked, "the clearing mark changed")
         self.assertEqual([self.app.read(name) for name in INPUTS], SHORT)
         self.app.press(self.app.button())
-        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, 10,
+        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, DEADLINE,
                    lambda: f"the next graph's result (shows {self.app.read(SUMMA)!r})")
 
     def test_enter_in_the_dialog_does_not_cancel_and_esc_does(self):
@@ -253,22 +271,28 @@ class LongGraphTest(unittest.TestCase):
         dialog is up, wherever the focus is then: the graph goes on. Esc cancels it."""
         self.fill(LONG)
         self.app.key("Return")  # from the graph step to the button
-        wait_until(lambda: self.app.has_focus(self.app.button()), 5, "the focus on «ОК»")
+        wait_until(lambda: self.app.has_focus(self.app.button()), DEADLINE, "the focus on «ОК»")
         self.app.key("Return")
-        self.progress_dialog()
+        dialog = self.progress_dialog()
         xdotool("key", "--delay", "30", "Return", "KP_Enter")
-        time.sleep(0.5)
-        self.assertTrue(any(d.title == CAPTION for d in self.app.dialogs()),
-                        "Enter closed the progress dialog")
+        # The dialog answers neither key. A press of the pointer on «Отмена», sent after them, it
+        # shows pressed only once it has taken them (and the press, let go beside the button,
+        # cancels nothing); a dialog that Enter closed shows no press.
+        taken = self.app.press_beside(dialog)
+        if not taken:
+            self.wait_graph_end()
+            self.assertEqual(self.app.read(SUMMA), "",
+                             "the graph ended before the dialog took the keys: too short a test")
+        self.assertTrue(taken, "Enter closed the progress dialog")
         self.wait_graph_end()
-        result = wait_until(lambda: self.app.read(SUMMA), 10, "the graph's result")
+        result = wait_until(lambda: self.app.read(SUMMA), DEADLINE, "the graph's result")
         self.assertNotEqual(result, "")
 
         self.app.press(self.app.button())
         dialog = self.progress_dialog()
         self.app.key_in_dialog(dialog, "Escape")
-        self.wait_graph_end(timeout=5)
-        wait_until(lambda: self.app.read(SUMMA) == "", 5,
+        self.wait_graph_end(timeout=DEADLINE)
+        wait_until(lambda: self.app.read(SUMMA) == "", DEADLINE,
                    lambda: f"the result field to empty (shows {self.app.read(SUMMA)!r})")
         self.assertTrue(self.app.alive())
 
@@ -277,7 +301,7 @@ class LongGraphTest(unittest.TestCase):
         reach the window as typed, before the dialog shows and takes the input."""
         self.fill(LONG)
         self.app.key("Return")  # from the graph step to the button
-        wait_until(lambda: self.app.has_focus(self.app.button()), 5, "the focus on «ОК»")
+        wait_until(lambda: self.app.has_focus(self.app.button()), DEADLINE, "the focus on «ОК»")
         self.app.key("space", "shift+Tab", "9")
         self.progress_dialog()
         self.wait_graph_end()
@@ -290,30 +314,39 @@ class LongGraphTest(unittest.TestCase):
         dialog shows, and a right click on the surface then opens no menu."""
         self.fill(SHORT)
         self.app.press(self.app.button())
-        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, 10, "the short graph's result")
+        wait_until(lambda: self.app.read(SUMMA) == SHORT_RESULT, DEADLINE,
+                   "the short graph's result")
         self.set_texts(LONG)
-        x, y, w, h = extents(self.app.drawing_surface())
+        surface = self.app.drawing_surface()
+        x, y, w, h = extents(surface)
         main = self.shown_windows()
         xdotool("mousemove", str(x + w // 2), str(y + h // 2))
-        tooltip = wait_until(lambda: self.shown_windows() - main, 5,
+        tooltip = wait_until(lambda: self.shown_windows() - main, DEADLINE,
                              "the readout under the pointer")
         self.app.press(self.app.button())
         # The readout goes as the graph starts; the window system hides it anyway once the
         # dialog shows, so it must be gone while no other window has shown.
         seen = wait_until(lambda: None if self.shown_windows() & tooltip else self.shown_windows(),
-                          10, "the old readout to go")
+                          DEADLINE, "the old readout to go")
         self.assertEqual(seen - main, set(), "the readout stayed until the dialog showed")
-        xdotool("click", "3")
-        # a menu would show at once; the dialog, once it shows, may close it again
-        opened = set()
-        for _ in range(15):
-            opened |= {wid for wid in self.shown_windows() - main - tooltip
-                       if self.titled(wid) != CAPTION}
-            time.sleep(0.02)
+        # The X server tells of every window it maps: a menu is seen even if the dialog, once
+        # it shows, closes it again at once.
+        with MapWatch() as maps:
+            xdotool("click", "3")
+            # The right press gives the surface the keyboard focus just before the surface is
+            # asked for its menu, so once the focus shows there the menu is refused or open. A
+            # press that comes only once the dialog shows is refused by the dialog.
+            wait_until(lambda: self.app.has_focus(surface) or self.progress_shows(), DEADLINE,
+                       "the surface to take the right press, or the dialog to show")
+            opened = {wid for wid, popup in maps.mapped() if popup} - {int(t) for t in tooltip}
         self.assertEqual(opened, set(), "a menu opened on the surface during the graph")
         self.wait_graph_end()
 
     def test_closing_during_a_graph_ends_the_program_with_status_zero_within_a_second(self):
+        """A close request while the long graph is drawn, before its dialog shows and while it
+        shows: the program stops the graph and ends with status 0 within a second. The second
+        holds on a loaded machine: the program ends 0.01-0.15 s after the request there, while a
+        program that draws the rest of the graph first ends 2.2-3.1 s after it (see HOGS)."""
         for row in ("before the dialog shows", "while the dialog shows"):
             with self.subTest(row):
                 if row == "while the dialog shows":
@@ -324,13 +357,16 @@ class LongGraphTest(unittest.TestCase):
                 if row == "while the dialog shows":
                     self.progress_dialog()
                 else:
-                    time.sleep(0.25)  # the press lands; the dialog waits half a second
+                    # the press has landed once the readout says so; the dialog waits half a
+                    # second
+                    wait_until(self.app.graph_running, DEADLINE, "the graph to start")
                 start = time.monotonic()
                 send_close_request(self.app.wid)
-                status = self.app.wait_exit(timeout=10)
+                status = self.app.wait_exit()
                 took = time.monotonic() - start
                 self.assertEqual(status, 0)
                 self.assertLess(took, 1.0, f"the program ended {took:.2f} s after the request")
+                print(f"the program ended {took:.2f} s after the request {row}")
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ grid point, and nothing drawn elsewhere."""
 import sys
 import unittest
 
-from rentcalc_e2e import (INPUTS, SUMMA, E2eError, Rentcalc, accumulated_sum, distance_to_polyline,
-                          float32, period_grid, wait_until)
+from rentcalc_e2e import (DEADLINE, INPUTS, SUMMA, E2eError, Rentcalc, accumulated_sum,
+                          distance_to_polyline, float32, period_grid, wait_until)
 
 GREEN = (0, 255, 0)
 BLACK = (0, 0, 0)
@@ -37,7 +37,7 @@ class GraphTest(unittest.TestCase):
         for row, values, how, expected in cases:
             with self.subTest(row):
                 self.app.key("ctrl+g")
-                wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
+                wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), DEADLINE,
                            "Ctrl+G to empty the fields")
                 if how == "click":
                     for name, text in zip(INPUTS, values):
@@ -46,14 +46,14 @@ class GraphTest(unittest.TestCase):
                 else:
                     self.app.click(self.app.field(INPUTS[0]))
                     for name, text in zip(INPUTS, values):
-                        wait_until(lambda: self.app.has_focus(self.app.field(name)), 5,
+                        wait_until(lambda: self.app.has_focus(self.app.field(name)), DEADLINE,
                                    f"Enter to bring the focus to {name!r}")
                         self.app.type(text)
                         self.app.key("Return")
-                    wait_until(lambda: self.app.has_focus(self.app.button()), 5,
+                    wait_until(lambda: self.app.has_focus(self.app.button()), DEADLINE,
                                "Enter in the graph step to bring the focus to the button")
                     self.app.key("space")
-                wait_until(lambda: self.app.read(SUMMA) == expected, 10,
+                wait_until(lambda: self.app.read(SUMMA) == expected, DEADLINE,
                            lambda: f"{SUMMA!r} to show {expected!r} "
                                    f"(shows {self.app.read(SUMMA)!r})")
                 self.assertEqual(self.app.dialogs(), [])
@@ -69,8 +69,8 @@ class GraphTest(unittest.TestCase):
         vmax = max([f(float32(n))] + [f(k) for k in grid])
 
         surface = self.app.drawing_surface()
-        image = wait_until(lambda: self._drawn(surface), 10, "green axes on the drawing surface",
-                           interval=0.2)
+        image = wait_until(lambda: self._drawn(surface), DEADLINE,
+                           "green axes on the drawing surface", interval=0.2)
         w, h = image.width, image.height
 
         # The bottom axis: the lowest row near the bottom edge that is mostly green; the left

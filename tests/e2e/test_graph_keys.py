@@ -6,8 +6,8 @@ after a right click."""
 import sys
 import unittest
 
-from rentcalc_e2e import (INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc, descendants, extents,
-                          states, wait_until)
+from rentcalc_e2e import (DEADLINE, INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc,
+                          descendants, extents, states, wait_until)
 
 GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения",
               "Сохранить значения…"]
@@ -19,11 +19,11 @@ class GraphKeysTest(unittest.TestCase):
         self.addCleanup(lambda: self.app.kill())
         self.app.start()
         self.app.key("ctrl+g")
-        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5, "ctrl+g")
+        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), DEADLINE, "ctrl+g")
         for name, text in zip(INPUTS, ["2", "10", "1000", "5", "1", "1"]):
             self.app.fill(name, text)
         self.app.click(self.app.button())
-        wait_until(lambda: self.app.read(SUMMA) == "2150", 10, "the graph's largest value")
+        wait_until(lambda: self.app.read(SUMMA) == "2150", DEADLINE, "the graph's largest value")
 
     def labels(self):
         return [a.get_name() for a in descendants(self.app.frame)
@@ -46,7 +46,8 @@ class GraphKeysTest(unittest.TestCase):
 
     def test_readout_lines_after_a_graph(self):
         lines = wait_until(lambda: "Наименьшее значение: 0 при n = 0" in self.labels()
-                           and self.labels(), 5, lambda: f"the readout (labels {self.labels()})")
+                           and self.labels(), DEADLINE,
+                           lambda: f"the readout (labels {self.labels()})")
         for line in ["По горизонтали: n от 0 до 2, шаг 1, 3 значения",
                      "По вертикали: от 0 внизу до 2150 вверху",
                      "Наименьшее значение: 0 при n = 0"]:
@@ -56,7 +57,7 @@ class GraphKeysTest(unittest.TestCase):
         # the button has the focus after its click; the surface is the next Tab stop
         self.app.key("Tab")
         surface = self.app.drawing_surface()
-        wait_until(lambda: self.app.has_focus(surface), 5, "the focus on the surface")
+        wait_until(lambda: self.app.has_focus(surface), DEADLINE, "the focus on the surface")
         # what a screen reader hears of: the name changes the program announces on the bus
         told = []
         listener = Atspi.EventListener.new(
@@ -70,35 +71,35 @@ class GraphKeysTest(unittest.TestCase):
                 pass
             return text in told
         self.app.key("Right")
-        wait_until(lambda: heard("График: n = 1 — 1000"), 5,
+        wait_until(lambda: heard("График: n = 1 — 1000"), DEADLINE,
                    lambda: f"a name change telling n = 1 (heard {told})")
-        wait_until(lambda: "n = 1 — 1000" in self.labels(), 5,
+        wait_until(lambda: "n = 1 — 1000" in self.labels(), DEADLINE,
                    lambda: f"the point n = 1 in the readout (labels {self.labels()})")
-        wait_until(lambda: surface.get_name() == "График: n = 1 — 1000", 5,
+        wait_until(lambda: surface.get_name() == "График: n = 1 — 1000", DEADLINE,
                    lambda: f"the surface's name to tell the point (is {surface.get_name()!r})")
         self.app.key("End")
-        wait_until(lambda: surface.get_name() == "График: n = 2 — 2150", 5,
+        wait_until(lambda: surface.get_name() == "График: n = 2 — 2150", DEADLINE,
                    lambda: f"the surface's name to tell the last point ({surface.get_name()!r})")
 
     def test_shift_f10_opens_the_graphs_menu_with_its_items(self):
         self.app.key("Tab")
         surface = self.app.drawing_surface()
-        wait_until(lambda: self.app.has_focus(surface), 5, "the focus on the surface")
+        wait_until(lambda: self.app.has_focus(surface), DEADLINE, "the focus on the surface")
         self.app.key("shift+F10")
-        items = wait_until(lambda: self.menu_items(surface), 5,
+        items = wait_until(lambda: self.menu_items(surface), DEADLINE,
                            "the graph's context menu on the accessibility bus")
         self.assertEqual(items, GRAPH_MENU)
         self.app.key("Escape")
-        wait_until(lambda: not self.menu_items(surface), 5, "the menu to close")
+        wait_until(lambda: not self.menu_items(surface), DEADLINE, "the menu to close")
 
     def test_the_result_fields_menu_is_in_the_tree_while_open(self):
         x, y, w, h = extents(self.app.field(SUMMA))
         self.app.click_at(x + w // 2, y + h // 2, button=3)
-        items = wait_until(lambda: self.menu_items(self.app.frame, open_only=True), 5,
+        items = wait_until(lambda: self.menu_items(self.app.frame, open_only=True), DEADLINE,
                            "the result's context menu on the accessibility bus")
         self.assertEqual(items, ["Копировать"])
         self.app.key("Escape")
-        wait_until(lambda: not self.menu_items(self.app.frame, open_only=True), 5,
+        wait_until(lambda: not self.menu_items(self.app.frame, open_only=True), DEADLINE,
                    "the menu to close")
 
 

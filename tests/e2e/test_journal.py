@@ -7,8 +7,8 @@ import subprocess
 import sys
 import unittest
 
-from rentcalc_e2e import (GRAPH_STEP, INPUTS, SUMMA, Atspi, E2eError, GLib, Rentcalc,
-                          descendants, extents, wait_until, xdotool)
+from rentcalc_e2e import (DEADLINE, GRAPH_STEP, INPUTS, SUMMA, Atspi, E2eError, GLib,
+                          Rentcalc, descendants, extents, states, wait_until, xdotool)
 
 JOURNAL_TITLE = "Журнал расчётов"
 HEADINGS = ["№", "Время", "Режим", "Периодов", "Ставка (%)", "Взнос", "Темп роста (%)",
@@ -23,12 +23,12 @@ class JournalTest(unittest.TestCase):
 
     def calculate(self, mode_key, values, expected):
         self.app.key(mode_key)
-        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
+        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), DEADLINE,
                    f"{mode_key} to empty the fields")
         for name, text in zip(INPUTS, values):
             self.app.fill(name, text)
         self.app.click(self.app.button())
-        wait_until(lambda: self.app.read(SUMMA) == expected, 10,
+        wait_until(lambda: self.app.read(SUMMA) == expected, DEADLINE,
                    lambda: f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
 
     def journal_windows(self):
@@ -65,11 +65,11 @@ class JournalTest(unittest.TestCase):
         self.calculate("ctrl+g", ["1", "10", "1000", "5", "1", "0.1"], "1000")
 
         self.app.key("ctrl+j")
-        window = wait_until(lambda: (self.journal_windows() or [None])[0], 10,
+        window = wait_until(lambda: (self.journal_windows() or [None])[0], DEADLINE,
                             f"a window titled {JOURNAL_TITLE!r}")
-        table = wait_until(lambda: self.table_of(window), 5, "the journal's table")
+        table = wait_until(lambda: self.table_of(window), DEADLINE, "the journal's table")
         self.assertEqual(self.headings(table), HEADINGS)
-        rows = wait_until(lambda: len(self.rows(table)) == 2 and self.rows(table), 5,
+        rows = wait_until(lambda: len(self.rows(table)) == 2 and self.rows(table), DEADLINE,
                           "two rows in the journal")
         self.assertEqual([row[:3] for row in rows], [["1", rows[0][1], "Расчёт"],
                                                      ["2", rows[1][1], "График"]])
@@ -77,19 +77,27 @@ class JournalTest(unittest.TestCase):
         self.assertEqual(rows[0][3:], ["2", "10", "1000", "5", "1", "", "2150", "", ""])
         self.assertEqual(rows[1][3:], ["1", "10", "1000", "5", "1", "0.1", "1000", "0", "0"])
 
-        # choosing the command again brings the same window back, not a second one
+        # Choosing the command again brings the same window back, not a second one: with the
+        # main window active, Ctrl+J makes the journal active again (or shows a second one).
+        self.app.focus_window()
+        wait_until(lambda: Atspi.StateType.ACTIVE in states(self.app.frame)
+                   and Atspi.StateType.ACTIVE not in states(window), DEADLINE,
+                   "the main window active in the journal's stead")
         self.app.key("ctrl+j")
+        wait_until(lambda: Atspi.StateType.ACTIVE in states(window)
+                   or len(self.journal_windows()) > 1, DEADLINE,
+                   "Ctrl+J to bring the journal back")
         self.assertEqual(len(self.journal_windows()), 1)
 
         shot = os.environ.get("RENTCALC_JOURNAL_SCREENSHOT")
         if shot:
-            subprocess.run(["import", "-window", "root", shot], check=True, timeout=20)
+            subprocess.run(["import", "-window", "root", shot], check=True, timeout=DEADLINE)
 
         # Enter on the calculation's row: its mode and inputs, not its result
         x, y, w, h = extents(Atspi.Table.get_accessible_at(table, 0, 3))
         self.app.click_at(x + w // 2, y + h // 2)
         xdotool("key", "Return")
-        wait_until(lambda: self.app.read(INPUTS[0]) == "2", 5,
+        wait_until(lambda: self.app.read(INPUTS[0]) == "2", DEADLINE,
                    lambda: f"the row's inputs back in the window (holds "
                            f"{[self.app.read(n) for n in INPUTS]!r})")
         self.assertEqual([self.app.read(n) for n in INPUTS], ["2", "10", "1000", "5", "1", ""])

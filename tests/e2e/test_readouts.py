@@ -6,7 +6,7 @@ import subprocess
 import sys
 import unittest
 
-from rentcalc_e2e import INPUTS, SUMMA, E2eError, Rentcalc, extents, wait_until
+from rentcalc_e2e import DEADLINE, INPUTS, SUMMA, E2eError, Rentcalc, extents, wait_until
 
 TEN_VALUES = ("n\tНаращенная сумма\n"
               "0\t0\n"
@@ -23,7 +23,7 @@ TEN_VALUES = ("n\tНаращенная сумма\n"
 
 def clipboard():
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                            timeout=5, stdin=subprocess.DEVNULL)
+                            timeout=DEADLINE, stdin=subprocess.DEVNULL)
     return result.stdout.decode() if result.returncode == 0 else None
 
 
@@ -37,20 +37,20 @@ class ReadoutsTest(unittest.TestCase):
 
     def calculate(self, mode_key, values):
         self.app.key(mode_key)
-        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
+        wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), DEADLINE,
                    f"{mode_key} to empty the fields")
         for name, text in zip(INPUTS, values):
             self.app.fill(name, text)
         self.app.click(self.app.button())
 
     def wait_result(self, expected):
-        wait_until(lambda: self.app.read(SUMMA) == expected, 10,
+        wait_until(lambda: self.app.read(SUMMA) == expected, DEADLINE,
                    lambda: f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
 
     def shown_windows(self):
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
                               str(self.app.proc.pid)], capture_output=True, text=True,
-                             timeout=5).stdout
+                             timeout=DEADLINE).stdout
         return set(out.split())
 
     def choose_from_context_menu(self, accessible, downs):
@@ -59,12 +59,12 @@ class ReadoutsTest(unittest.TestCase):
         before = self.shown_windows()
         x, y, w, h = extents(accessible)
         self.app.click_at(x + w // 2, y + h // 2, button=3)
-        wait_until(lambda: self.shown_windows() - before, 5, "the context menu to open")
+        wait_until(lambda: self.shown_windows() - before, DEADLINE, "the context menu to open")
         subprocess.run(["xdotool", "key", "--delay", "60", *(["Down"] * downs), "Return"],
-                       check=True, timeout=10)
+                       check=True, timeout=DEADLINE)
 
     def wait_clipboard(self, expected):
-        wait_until(lambda: clipboard() == expected, 5,
+        wait_until(lambda: clipboard() == expected, DEADLINE,
                    lambda: f"the clipboard to hold {expected!r} (holds {clipboard()!r})")
 
     def test_ctrl_shift_c_copies_the_shown_result(self):

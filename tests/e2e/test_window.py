@@ -4,13 +4,12 @@ the warning box for bad inputs, the clearing option, the character filter, and "
 import re
 import subprocess
 import sys
-import time
 import unittest
 
-from rentcalc_e2e import (COUNT_BUTTON, GRAPH_STEP, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
-                          MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE, PERIOD_QTY, SUMMA,
-                          TEMP_GROW, WARNING_TITLE, YEAR_RENT, Atspi, E2eError, Rentcalc,
-                          descendants, extents, states, wait_until)
+from rentcalc_e2e import (COUNT_BUTTON, DEADLINE, GRAPH_STEP, INPUTS, MENU_CALCULATION,
+                          MENU_CLEAR_OPTION, MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE,
+                          PERIOD_QTY, SUMMA, TEMP_GROW, WARNING_TITLE, YEAR_RENT, Atspi, E2eError,
+                          Rentcalc, descendants, extents, states, wait_until)
 
 CALCULATION_FRAME = "Параметры расчёт показателя"
 GRAPH_FRAME = "Параметры построения графика"
@@ -38,7 +37,7 @@ def screen_dpi():
     """The logical resolution the toolkit takes on this X server: the Xft.dpi resource, 96 when
     it is not set."""
     out = subprocess.run(["xprop", "-root", "RESOURCE_MANAGER"], capture_output=True, text=True,
-                         timeout=10).stdout
+                         timeout=DEADLINE).stdout
     match = re.search(r"Xft\.dpi:\s*([0-9.]+)", out)
     return float(match.group(1)) if match else 96
 
@@ -61,7 +60,7 @@ class WindowTest(unittest.TestCase):
         return [a.get_name() for a in _panels(self.app.frame)]
 
     def wait_frame_caption(self, caption):
-        wait_until(lambda: caption in self.frame_caption(), 5,
+        wait_until(lambda: caption in self.frame_caption(), DEADLINE,
                    lambda: f"the parameter frame titled {caption!r} "
                            f"(frames: {self.frame_caption()})")
 
@@ -74,7 +73,7 @@ class WindowTest(unittest.TestCase):
         self.app.click(self.app.button())
 
     def wait_result(self, expected):
-        wait_until(lambda: self.app.read(SUMMA) == expected, 5,
+        wait_until(lambda: self.app.read(SUMMA) == expected, DEADLINE,
                    lambda: f"{SUMMA!r} to show {expected!r} (shows {self.app.read(SUMMA)!r})")
 
     def below_menu_bar(self):
@@ -115,7 +114,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.frame_caption(), ["Расчет показателя"])
         # a window manager activates a new window; with none here the test does it
         self.app.focus_window()
-        wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), 5,
+        wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), DEADLINE,
                    f"the focus in {PERIOD_QTY!r} when the window first shows")
 
     def test_modes_change_the_window_height(self):
@@ -166,7 +165,7 @@ class WindowTest(unittest.TestCase):
                 self.enter_mode(how, "G")
                 self.app.wait_height(lambda h: h == graph,
                                      f"the window back at the graph height {graph}")
-                wait_until(lambda: self.app.is_showing(surface), 5,
+                wait_until(lambda: self.app.is_showing(surface), DEADLINE,
                            "the drawing surface to show again")
                 self.enter_mode(how, "I")
                 self.app.wait_height(lambda h: h == calculation,
@@ -199,7 +198,7 @@ class WindowTest(unittest.TestCase):
                         self.app.type(value)
                         self.app.key("Return")
                     self.assertEqual([self.app.read(name) for name in INPUTS[:5]], values)
-                    wait_until(lambda: self.app.has_focus(self.app.button()), 5,
+                    wait_until(lambda: self.app.has_focus(self.app.button()), DEADLINE,
                                "Enter in the last field to move the focus to the button")
                     self.app.key("space")
                 self.wait_result(expected)
@@ -235,7 +234,7 @@ class WindowTest(unittest.TestCase):
             with self.subTest(row):
                 self.app.key("ctrl+i" if mode == "I" else "ctrl+g")
                 self.wait_frame_caption(CALCULATION_FRAME if mode == "I" else GRAPH_FRAME)
-                wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), 5,
+                wait_until(lambda: all(self.app.read(n) == "" for n in INPUTS), DEADLINE,
                            "the fields to be emptied by the mode change")
                 self.fill_all(values)
                 before = self.app.read(SUMMA)
@@ -251,8 +250,8 @@ class WindowTest(unittest.TestCase):
                     self.app.key_in_dialog(box, "Return")
                 self.app.wait_no_dialog()
                 # with no window manager here, nobody hands the activation back to the window
-                self.app.focus_window()
-                wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), 5,
+                self.assertTrue(self.app.activate(), "a box showed after the warning box")
+                wait_until(lambda: self.app.has_focus(self.app.field(PERIOD_QTY)), DEADLINE,
                            f"the focus back in {PERIOD_QTY!r} after the box")
                 self.assertEqual(self.app.read(SUMMA), before)
 
@@ -279,12 +278,12 @@ class WindowTest(unittest.TestCase):
         self.wait_frame_caption(GRAPH_FRAME)
         self.fill_all(values)
         self.app.key("ctrl+g")  # the same mode again still empties them
-        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, 5,
+        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, DEADLINE,
                    "Ctrl+G to empty the six fields")
 
         self.fill_all(values)
         self.app.key("ctrl+d")
-        wait_until(lambda: Atspi.StateType.CHECKED not in states(option), 5,
+        wait_until(lambda: Atspi.StateType.CHECKED not in states(option), DEADLINE,
                    "Ctrl+D to remove the check mark")
         self.app.key("ctrl+i")
         self.wait_frame_caption(CALCULATION_FRAME)
@@ -294,10 +293,10 @@ class WindowTest(unittest.TestCase):
         self.wait_result("2075")  # growth -2.5 % kept, step ignored
 
         self.app.choose(MENU_CLEAR_OPTION)
-        wait_until(lambda: Atspi.StateType.CHECKED in states(option), 5,
+        wait_until(lambda: Atspi.StateType.CHECKED in states(option), DEADLINE,
                    "the menu entry to set the check mark again")
         self.app.key("ctrl+g")
-        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, 5,
+        wait_until(lambda: [self.app.read(n) for n in INPUTS] == [""] * 6, DEADLINE,
                    "the fields emptied once the check mark is back")
         self.assertEqual(self.app.read(SUMMA), "2075")
 
@@ -318,10 +317,10 @@ class WindowTest(unittest.TestCase):
             with self.subTest(row):
                 field = self.app.field(name)
                 self.app.click(field)
-                wait_until(lambda: self.app.has_focus(field), 5, f"the focus in {name!r}")
+                wait_until(lambda: self.app.has_focus(field), DEADLINE, f"the focus in {name!r}")
                 self.app.key("ctrl+a", "BackSpace")
                 self.app.type(typed)
-                wait_until(lambda: self.app.read(name) == expected, 5,
+                wait_until(lambda: self.app.read(name) == expected, DEADLINE,
                            lambda: f"{name!r} to hold {expected!r} after typing {typed!r} "
                                    f"(holds {self.app.read(name)!r})")
 
@@ -372,12 +371,12 @@ class WindowTest(unittest.TestCase):
                     mode_now = mode
                 self.app.fill(name, "")
                 self.app.paste(pasted)
-                wait_until(lambda: len(self.app.read(name)) == len(held), 10,
+                wait_until(lambda: len(self.app.read(name)) == len(held), DEADLINE,
                            lambda: f"{name!r} to hold {len(held)} characters after the paste "
                                    f"(holds {len(self.app.read(name))})")
                 self.assertEqual(self.app.read(name), held)
                 self.press_count()
-                seen = self.close_boxes()
+                seen = self.close_boxes(name)
                 if boxes is not None:
                     self.assertEqual(seen, boxes)
                 if result is not None:
@@ -389,29 +388,39 @@ class WindowTest(unittest.TestCase):
                 self.app.fill(name, normal[name])
                 self.press_count()
                 self.wait_result("2150")
-                self.assertEqual(self.close_boxes(), [])
+                self.assertEqual(self.close_boxes(name), [])
 
-    def close_boxes(self):
-        """Closes the boxes that come, one after another; returns (title, text, icon) of each.
-        A graph's progress dialog shows only after half a second, while the window goes on
-        answering, so the quiet that ends the wait is longer than that; the progress dialog is
-        waited for, not closed."""
+    def close_boxes(self, focused):
+        """Closes the boxes that «ОК» brings, one after another, and returns (title, text, icon)
+        of each; the field `focused` had the focus before «ОК». Each box shows and waits for its
+        OK before the window takes its next input, so they are over once the window has answered
+        a click on another field, sent after «ОК», and no graph is being drawn (a graph takes
+        input while it runs, and its overflow box comes at its end). A graph's progress dialog
+        is waited for, not closed."""
+        probe = self.app.field(next(n for n in INPUTS if n != focused))
         seen = []
-        deadline = time.monotonic() + 20
-        quiet_since = time.monotonic()
-        while time.monotonic() < deadline and time.monotonic() - quiet_since < 0.8:
+
+        def next_box():
             boxes = self.app.dialogs()
-            if not boxes:
-                time.sleep(0.05)
-                continue
-            box = boxes[-1]
+            if boxes:
+                return boxes[-1]
+            return "over" if self.app.has_focus(probe) and not self.app.graph_running() else None
+        x, y, _, h = extents(probe)
+        while True:
+            # With no window manager here, nobody hands the activation back after a box. The
+            # click goes to the field's left end, which no box covers (each is centred on the
+            # window), so that it never lands on a box's button.
+            if self.app.activate():
+                self.app.click_at(x + 8, y + h // 2)
+            box = wait_until(next_box, DEADLINE, "the boxes of «ОК» to show, or the window to "
+                                                 "take the click after it")
+            if box == "over":
+                return seen
             if box.accessible.get_role() == Atspi.Role.ALERT:
                 seen.append((box.title, box.text().strip(), box.has_warning_icon()))
                 box.press_ok()
-            wait_until(lambda: box.accessible not in [d.accessible for d in self.app.dialogs()],
-                       20, f"the box {box.title!r} to go")
-            quiet_since = time.monotonic()
-        return seen
+            # a click that the box held back, or that came before a graph's end, is sent again
+            wait_until(lambda: not self.app.shows(box), DEADLINE, f"the box {box.title!r} to go")
 
     def test_exit_ends_the_program_with_status_zero(self):
         cases = [("right after start", None), ("in calculation mode after a result", "I"),

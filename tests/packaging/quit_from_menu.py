@@ -2,7 +2,8 @@
 """Starts the program, waits for its main window through AT-SPI, chooses "Выход" on the menu
 bar and expects the program to end at once with status 0.
 
-Run inside its own X server and session bus:
+Run inside its own X server and session bus (run-e2e.sh puts the end-to-end tests' module,
+whose deadline it shares, on the path):
   tests/e2e/run-e2e.sh --no-skip quit_from_menu.py /path/to/rentcalc
 """
 import os
@@ -15,8 +16,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-STARTUP_SECONDS = 20
-EXIT_SECONDS = 5
+from rentcalc_e2e import DEADLINE  # noqa: E402
+
 QUIT_TEXT = "Выход"
 
 
@@ -81,24 +82,28 @@ def main():
     Atspi.set_timeout(3000, 3000)
     program = subprocess.Popen([sys.argv[1]], env=env, stdin=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + STARTUP_SECONDS
-        frame = None
-        while frame is None:
+        deadline = time.monotonic() + DEADLINE
+        frame = items = None
+        while not items:
             # The program has to be running while its window is looked for: one that ends at
             # once, even with status 0, has failed to start.
             status = program.poll()
             if status is not None:
                 fail("the program ended with status %d before its window appeared" % status)
             if time.monotonic() > deadline:
-                fail("no window of the program showed within %d s" % STARTUP_SECONDS)
+                if frame is None:
+                    fail("no window of the program showed within %d s" % DEADLINE)
+                fail("the main window has no menu bar items")
             app = find_application(program.pid)
             frame = showing_frame(app) if app is not None else None
-            if frame is None:
+            # a call that the busy program left unanswered in time is asked again
+            try:
+                items = menu_bar_items(frame) if frame is not None else None
+            except GLib.Error:
+                items = None
+            if not items:
                 time.sleep(0.1)
 
-        items = menu_bar_items(frame)
-        if not items:
-            fail("the main window has no menu bar items")
         names = [item.get_name() for item in items]
         print("menu bar:", names)
         quit_items = [item for item in items if item.get_name() == QUIT_TEXT]
@@ -113,9 +118,9 @@ def main():
             # A program that ends inside the action sends no reply; its exit status decides.
             print("no reply to the action:", error.message)
         try:
-            status = program.wait(timeout=EXIT_SECONDS)
+            status = program.wait(timeout=DEADLINE)
         except subprocess.TimeoutExpired:
-            fail("the program was still running %d s after %r" % (EXIT_SECONDS, QUIT_TEXT))
+            fail("the program was still running %d s after %r" % (DEADLINE, QUIT_TEXT))
         if status != 0:
             fail("the program ended with status %d after %r" % (status, QUIT_TEXT))
         print("the program ended with status 0 after %r" % QUIT_TEXT)
