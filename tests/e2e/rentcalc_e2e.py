@@ -715,6 +715,7 @@ def send_close_request(wid):
 
 
 class _XMapEvent(ctypes.Structure):
+    # XMapEvent; an XUnmapEvent has the same fields, with from_configure in override_redirect's
     _fields_ = [
         ("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
         ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
@@ -726,15 +727,16 @@ class _XEvent(ctypes.Union):
     _fields_ = [("type", ctypes.c_int), ("xmap", _XMapEvent), ("pad", ctypes.c_long * 24)]
 
 
-class MapWatch:
-    """The windows the X server maps on the screen from now on, told by the server's own events:
-    a menu that shows for an instant and closes again is seen all the same. Use as a context
-    manager; `mapped()` gives (window, override-redirect) of each map so far. Menus and tooltips
-    are override-redirect windows; a dialog is not."""
+class WindowWatch:
+    """The windows the X server shows and hides on the screen from now on, in the order it does
+    so, told by the server's own events: a menu that shows for an instant and closes again is
+    seen all the same, and which of two windows came first needs no luck in looking. Use as a
+    context manager; `events()` gives ("map" or "unmap", window, override-redirect) of each so
+    far. Menus and tooltips are override-redirect windows; a dialog is not."""
 
     def __init__(self):
         self._display = None
-        self._maps = []
+        self._events = []
 
     def __enter__(self):
         xlib = _load_xlib()
@@ -757,17 +759,19 @@ class MapWatch:
         self._display = None
         return False
 
-    def mapped(self):
+    def events(self):
         xlib = _load_xlib()
         # every event of what the server has done before this round trip
         xlib.XSync(self._display, 0)
         event = _XEvent()
-        map_notify = 19
+        unmap_notify, map_notify = 18, 19
         while xlib.XPending(self._display):
             xlib.XNextEvent(self._display, ctypes.byref(event))
             if event.type == map_notify:
-                self._maps.append((event.xmap.window, bool(event.xmap.override_redirect)))
-        return list(self._maps)
+                self._events.append(("map", event.xmap.window, bool(event.xmap.override_redirect)))
+            elif event.type == unmap_notify:
+                self._events.append(("unmap", event.xmap.window, None))
+        return list(self._events)
 
 
 def focus_pointer_root():

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, MENU_CALCULATION, MENU_CLEAR_OPTION,
-                          SUMMA, Atspi, E2eError, MapWatch, Rentcalc, _end, extents,
+                          SUMMA, Atspi, E2eError, Rentcalc, WindowWatch, _end, extents,
                           send_close_request, states, wait_until, window_of, xdotool)
 
 # The longest grid there is: n = 1e8 with a step just over 1, whose additions stall at 2^25
@@ -32,7 +32,7 @@ SHORT_RESULT = "2150"
 HOGS = 5
 # How long the window may take to show while the session bus stays silent: the program gives
 # the bus 2 s and then starts without it, which takes it tenths of a second more on a loaded
-# machine (2.1-2.3 s in all, with four busy processes on the test's two processors); a program
+# machine (2.1-2.7 s in all, with four busy processes on the test's two processors); a program
 # that waited for the bus without a limit, as the toolkit's accessibility bridge does, or for the
 # D-Bus library's own 25 s, shows no window in this time.
 SILENT_BUS_WINDOW = 12
@@ -321,24 +321,36 @@ class LongGraphTest(unittest.TestCase):
         x, y, w, h = extents(surface)
         main = self.shown_windows()
         xdotool("mousemove", str(x + w // 2), str(y + h // 2))
-        tooltip = wait_until(lambda: self.shown_windows() - main, DEADLINE,
-                             "the readout under the pointer")
-        self.app.press(self.app.button())
-        # The readout goes as the graph starts; the window system hides it anyway once the
-        # dialog shows, so it must be gone while no other window has shown.
-        seen = wait_until(lambda: None if self.shown_windows() & tooltip else self.shown_windows(),
-                          DEADLINE, "the old readout to go")
-        self.assertEqual(seen - main, set(), "the readout stayed until the dialog showed")
-        # The X server tells of every window it maps: a menu is seen even if the dialog, once
-        # it shows, closes it again at once.
-        with MapWatch() as maps:
+        tooltip = {int(wid) for wid in wait_until(lambda: self.shown_windows() - main, DEADLINE,
+                                                  "the readout under the pointer")}
+        # The X server tells of every window it shows and hides, in order: a menu is seen even
+        # if the dialog, once it shows, closes it again at once.
+        with WindowWatch() as windows:
+            self.app.press(self.app.button())
+            # The readout goes as the graph starts; the window system hides it anyway once the
+            # dialog shows, so it must be gone before any other window has shown.
+            def gone():
+                """once the readout has gone: the other windows shown before it went"""
+                shown = []
+                for kind, wid, _ in windows.events():
+                    if wid in tooltip:
+                        if kind == "unmap":
+                            return ("gone", shown)
+                    elif kind == "map":
+                        shown.append(wid)
+                return None
+            _, shown_first = wait_until(gone, DEADLINE,
+                                        lambda: f"the old readout {tooltip} to go (the X server "
+                                                f"has shown and hidden {windows.events()})")
+            self.assertEqual(shown_first, [], "the readout stayed until the dialog showed")
             xdotool("click", "3")
             # The right press gives the surface the keyboard focus just before the surface is
             # asked for its menu, so once the focus shows there the menu is refused or open. A
             # press that comes only once the dialog shows is refused by the dialog.
             wait_until(lambda: self.app.has_focus(surface) or self.progress_shows(), DEADLINE,
                        "the surface to take the right press, or the dialog to show")
-            opened = {wid for wid, popup in maps.mapped() if popup} - {int(t) for t in tooltip}
+            opened = {wid for kind, wid, popup in windows.events()
+                      if kind == "map" and popup} - tooltip
         self.assertEqual(opened, set(), "a menu opened on the surface during the graph")
         self.wait_graph_end()
 
@@ -346,7 +358,7 @@ class LongGraphTest(unittest.TestCase):
         """A close request while the long graph is drawn, before its dialog shows and while it
         shows: the program stops the graph and ends with status 0 within a second. The second
         holds on a loaded machine: the program ends 0.01-0.15 s after the request there, while a
-        program that draws the rest of the graph first ends 2.2-3.1 s after it (see HOGS)."""
+        program that draws the rest of the graph first ends 3.7-4.1 s after it (see HOGS)."""
         for row in ("before the dialog shows", "while the dialog shows"):
             with self.subTest(row):
                 if row == "while the dialog shows":
