@@ -53,7 +53,7 @@ struct frmMain::Private {
           exports(*w.GraphicPicBx, boxes, decimalSeparator(), &drawing),
           readout(*w.GraphicPicBx, decimalSeparator()),
           recorder(journal, fields, decimalSeparator()),
-          journalCommand(mainWindow, journal, boxes, decimalSeparator()) {
+          journalCommand(mainWindow, *w.mnuServiceJournal, journal, boxes, decimalSeparator()) {
         graph.onStarted = [this] {
             exports.graphStarted();
             readout.graphStarted();

@@ -2,6 +2,7 @@
 
 #include "ui/graph/qt_drawing_surface.h"
 #include "ui/platform/light_palette.h"
+#include "ui/platform/menu_bar_keyboard.h"
 #include "ui/platform/open_menu_accessible.h"
 #include "ui/qt_toolkit.h"
 #include "window/twips.h"
@@ -184,7 +185,8 @@ void setFocusOrder(const FrmMainWidgets& w) {
     QWidget::setTabOrder(w.CountBtn, w.GraphicPicBx);
 }
 
-// «Режимы работы» with the two modes and the check mark, and «Выход» on the bar itself.
+// «Режимы работы» with the two modes and the check mark, «Сервис» with the journal and the
+// solving for one input, and «Выход» on the bar itself.
 void addMenu(QMainWindow& window, FrmMainWidgets& w) {
     QMenuBar* bar = window.menuBar();
     // the window's heights count the menu bar inside the window, also on desktops with a global
@@ -206,10 +208,20 @@ void addMenu(QMainWindow& window, FrmMainWidgets& w) {
                       QKeySequence(Qt::CTRL | Qt::Key_D));
     w.mnuWindowIsParamsClear->setCheckable(true);
     w.mnuWindowIsParamsClear->setChecked(true);
+    w.mnuService = bar->addMenu(QStringLiteral("Сервис"));
+    w.mnuService->setObjectName(QStringLiteral("mnuService"));
+    w.mnuServiceJournal =
+        addMenuAction(*w.mnuService, "mnuServiceJournal", QStringLiteral("Журнал расчётов"),
+                      QKeySequence(Qt::CTRL | Qt::Key_J));
+    w.mnuServiceSolve =
+        addMenuAction(*w.mnuService, "mnuServiceSolve", QStringLiteral("Подбор параметра…"),
+                      QKeySequence(Qt::CTRL | Qt::Key_T));
     w.mnuWindowExit = bar->addAction(QStringLiteral("Выход"));
     w.mnuWindowExit->setObjectName(QStringLiteral("mnuWindowExit"));
     // The shortcuts act wherever the focus is in the window.
-    window.addActions({w.mnuWindowCountIndex, w.mnuWindowDrawGraph, w.mnuWindowIsParamsClear});
+    window.addActions({w.mnuWindowCountIndex, w.mnuWindowDrawGraph, w.mnuWindowIsParamsClear,
+                       w.mnuServiceJournal, w.mnuServiceSolve});
+    installMenuBarKeyboard(*bar);
 }
 
 } // namespace

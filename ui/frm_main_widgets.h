@@ -34,9 +34,13 @@ struct FrmMainWidgets {
     QAction* mnuWindowDrawGraph;
     QAction* mnuDivider;
     QAction* mnuWindowIsParamsClear;
+    QMenu* mnuService;
+    QAction* mnuServiceJournal;
+    QAction* mnuServiceSolve;
     QAction* mnuWindowExit;
 };
 
 // Builds the controls at their design positions, with their captions, fonts, colours and
-// focus order, and the menu bar.
+// focus order, and the menu bar: «Режимы работы», «Сервис» (the program's own tools, whose
+// commands the window connects) and «Выход».
 FrmMainWidgets buildFrmMainWidgets(QMainWindow& window);

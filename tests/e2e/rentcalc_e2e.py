@@ -47,6 +47,9 @@ MENU_CALCULATION = "Расчёт показателя"
 MENU_GRAPH = "Построение графика"
 MENU_CLEAR_OPTION = "Сбрасывать параметры при смене режима работы"
 MENU_EXIT = "Выход"
+MENU_SERVICE = "Сервис"
+MENU_JOURNAL = "Журнал расчётов"
+MENU_SOLVE = "Подбор параметра…"
 
 WARNING_TITLE = "Ошибка при задании параметров"
 OVERFLOW_TITLE = "Переполнение"
@@ -468,6 +471,18 @@ class Rentcalc:
         """Clicks "Выход" on the menu bar and returns the program's exit status."""
         self.click(self.menu_item(MENU_EXIT))
         return self.wait_exit()
+
+    def top_windows(self, name):
+        """The program's top-level windows (frames, dialogs) named `name`."""
+        found = []
+        for index in range(self.app.get_child_count()):
+            try:
+                child = self.app.get_child_at_index(index)
+                if child is not None and child.get_name() == name:
+                    found.append(child)
+            except GLib.Error:
+                continue
+        return found
 
     # ----- boxes
 

@@ -7,7 +7,8 @@ import sys
 import unittest
 
 from rentcalc_e2e import (COUNT_BUTTON, DEADLINE, GRAPH_STEP, INPUTS, MENU_CALCULATION,
-                          MENU_CLEAR_OPTION, MENU_GRAPH, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE,
+                          MENU_CLEAR_OPTION, MENU_EXIT, MENU_GRAPH, MENU_JOURNAL, MENU_MODES,
+                          MENU_SERVICE, MENU_SOLVE, OVERFLOW_TITLE, PAYS_QTY, PERCENT_RATE,
                           PERIOD_QTY, SUMMA, TEMP_GROW, WARNING_TITLE, YEAR_RENT, Atspi, E2eError,
                           Rentcalc, descendants, extents, states, wait_until)
 
@@ -440,6 +441,68 @@ class WindowTest(unittest.TestCase):
                     self.app.choose(MENU_GRAPH)
                     self.wait_frame_caption(GRAPH_FRAME)
                 self.assertEqual(self.app.exit_via_menu(), 0)
+
+    def test_keyboard_reaches_every_entry_of_the_menu_bar(self):
+        """F10 opens the first menu; the arrows walk «Режимы работы», «Сервис» and «Выход»;
+        Enter chooses. Each menu's items are showing in the tree while it is open, and only
+        then."""
+        app = self.app
+        app.focus_window()
+        modes = [app.menu_item(n) for n in (MENU_CALCULATION, MENU_GRAPH, MENU_CLEAR_OPTION)]
+        tools = [app.menu_item(n) for n in (MENU_JOURNAL, MENU_SOLVE)]
+        bar = {n: app.menu_item(n) for n in (MENU_MODES, MENU_SERVICE, MENU_EXIT)}
+
+        def showing(items):
+            return [i.get_name() for i in items if app.is_showing(i)]
+
+        def wait_open(name, items, closed):
+            wait_until(lambda: showing(items) == [i.get_name() for i in items]
+                       and showing(closed) == [] and app.has_focus(bar[name]), DEADLINE,
+                       lambda: f"{name!r} open with its items (showing: "
+                               f"{showing(items + closed)}, focused: "
+                               f"{[n for n, a in bar.items() if app.has_focus(a)]})")
+
+        app.key("ctrl+i")
+        self.wait_frame_caption(CALCULATION_FRAME)
+        app.key("F10")
+        wait_open(MENU_MODES, modes, tools)
+        app.key("Right")
+        wait_open(MENU_SERVICE, tools, modes)
+        app.key("Right")
+        wait_open(MENU_EXIT, [], modes + tools)
+        app.key("Left")
+        wait_open(MENU_SERVICE, tools, modes)
+        # Escape closes the menu, a second one leaves the bar: the keys are the field's again
+        app.key("Escape")
+        wait_until(lambda: showing(tools) == [], DEADLINE, "Escape to close «Сервис»")
+        app.key("Escape")
+        wait_until(lambda: app.has_focus(app.field(PERIOD_QTY)), DEADLINE,
+                   f"the focus back in {PERIOD_QTY!r} after the menu bar")
+        app.type("7")
+        wait_until(lambda: app.read(PERIOD_QTY) == "7", DEADLINE,
+                   lambda: f"the typed 7 in {PERIOD_QTY!r} (holds {app.read(PERIOD_QTY)!r})")
+        app.key("F10")
+        wait_open(MENU_MODES, modes, tools)
+        app.key("Right")
+        wait_open(MENU_SERVICE, tools, modes)
+        app.key("Return")
+        wait_until(lambda: app.top_windows(MENU_JOURNAL), DEADLINE,
+                   "Enter on «Журнал расчётов» to open the journal")
+        app.kill()
+
+        # Alt, then the arrows, reach «Выход», and Enter there ends the program
+        self.app = app = Rentcalc()
+        app.start()
+        app.focus_window()
+        bar = {n: app.menu_item(n) for n in (MENU_MODES, MENU_SERVICE, MENU_EXIT)}
+        app.key("alt")
+        wait_until(lambda: app.has_focus(bar[MENU_MODES]), DEADLINE, "Alt on the menu bar")
+        app.key("Right")
+        wait_until(lambda: app.has_focus(bar[MENU_SERVICE]), DEADLINE, "«Сервис» after Right")
+        app.key("Right")
+        wait_until(lambda: app.has_focus(bar[MENU_EXIT]), DEADLINE, "«Выход» after Right")
+        app.key("Return")
+        self.assertEqual(app.wait_exit(), 0)
 
     def test_closing_the_window_ends_the_program_with_status_zero(self):
         cases = [("right after start", None), ("in graph mode after a graph", "G")]

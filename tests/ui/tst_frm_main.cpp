@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -95,12 +96,28 @@ private slots:
     void menuMatchesTheDesign() {
         QMenuBar* bar = m_window->menuBar();
         const QList<QAction*> top = bar->actions();
-        QCOMPARE(top.size(), 2);
+        QCOMPARE(top.size(), 3);
         QCOMPARE(top[0]->text(), QString("Режимы работы"));
         QCOMPARE(top[0]->menu(), find<QMenu>("mnuWindow"));
-        QCOMPARE(top[1], action("mnuWindowExit"));
-        QCOMPARE(top[1]->text(), QString("Выход"));
-        QVERIFY(!top[1]->menu());
+        QCOMPARE(top[1]->text(), QString("Сервис"));
+        QCOMPARE(top[1]->menu(), find<QMenu>("mnuService"));
+        QCOMPARE(top[2], action("mnuWindowExit"));
+        QCOMPARE(top[2]->text(), QString("Выход"));
+        QVERIFY(!top[2]->menu());
+
+        // the program's own tools, between the design's two entries
+        const QList<QAction*> tools = find<QMenu>("mnuService")->actions();
+        QCOMPARE(tools.size(), 2);
+        QCOMPARE(tools[0], action("mnuServiceJournal"));
+        QCOMPARE(tools[0]->text(), QString("Журнал расчётов"));
+        QCOMPARE(tools[0]->shortcut(), QKeySequence("Ctrl+J"));
+        QCOMPARE(tools[1], action("mnuServiceSolve"));
+        QCOMPARE(tools[1]->text(), QString("Подбор параметра…"));
+        QCOMPARE(tools[1]->shortcut(), QKeySequence("Ctrl+T"));
+        // nothing else is drawn over the bar (the bar's own overflow button stays hidden)
+        for (const QToolButton* button :
+             bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            QVERIFY2(!button->isVisibleTo(m_window.get()), qPrintable(button->objectName()));
 
         const QList<QAction*> entries = find<QMenu>("mnuWindow")->actions();
         QCOMPARE(entries.size(), 4);
