@@ -1,0 +1,637 @@
+#include "core/solve_parameter.h"
+
+#include "core/number_to_text.h"
+#include "core/text_to_number.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+// How the sum moves with each input (the other four fixed, R > 0, n > 0, p > 0). With
+// m = n*p, b = 1 + i and c = b^(1/p) > 1 (so that b^n = c^m), the sum is
+//   S = R * (q^m - c^m) / (q - c),
+// R times the divided difference of f(x) = x^m between q and c (its limit f'(c) = m*c^(m-1)
+// where they meet, which countIndex takes when the denominator is exactly zero).
+// - R: S is R times a factor that does not depend on R, and countIndex multiplies by R last
+//   and rounds once, so the computed sum is monotonic in R exactly. For q > 0 the factor is
+//   positive; for q <= 0 its sign is whatever the powers give, so the direction is read from
+//   the sum itself (S at R = 1 carries the factor's sign).
+// - n: d/dm (q^m - c^m)/(q - c) is (q^m ln q - c^m ln c)/(q - c). For q > c > 1 both terms of
+//   the numerator grow with q; for 1 <= q < c the numerator is negative with the denominator;
+//   for 0 < q < 1 the numerator's terms have opposite signs to a negative denominator. So for
+//   every q > 0 the sum grows with n.
+// - i and q: c grows with i, and a divided difference of a convex function grows with either
+//   end: for m > 1 (x^m convex) the sum grows with i and with q, for m = 1 it is R whatever they
+//   are (both branches of countIndex give R exactly then: n = 1/p exactly makes b^n and
+//   b^(1/p) the same power), and for m < 1 (x^m concave) it falls as either grows.
+// The computed sum follows these directions only up to the rounding of the double
+// evaluation: near q = c the numerator and the denominator cancel, and neighbouring values
+// can give sums a step out of order. So the search is a bisection on the floats themselves,
+// followed by a walk to the best of the neighbours. Faults lie at one end of each range
+// (powers and sums overflow as the sum grows without bound), and count as beyond the sums
+// reached at that end.
+
+namespace {
+
+constexpr std::uint32_t kSmallestBits = 1;          // the smallest positive float
+constexpr std::uint32_t kLargestBits = 0x7f7fffffu; // the largest finite float
+// A growth factor is 1 + typed/100 rounded to double and then to float: below 2^-29 a float
+// can be finer than the doubles 1 + t/100 are spaced (2^-53 apart), and only multiples of
+// 2^-53 are reached there; nothing below 2^-53 but 0 is.
+constexpr double kGrowthGrid = 0x1p-53;
+constexpr float kGrowthFineBelow = 0x1p-29f;
+constexpr float kLowestGrowth = 0x1p-53f;
+// the climb from the bisection's end to the nearest sum: the rounding's disorder is a few
+// values wide
+constexpr int kMaxClimb = 64;
+// candidates below the best text tried for a smaller one of the same length
+constexpr int kMaxWalkDown = 20;
+
+std::uint32_t bitsOf(float x) {
+    return std::bit_cast<std::uint32_t>(x);
+}
+float floatOf(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
+
+// The stored value a field's number gives, converted as the calculate command converts it.
+float convert(SolveUnknown unknown, double typed) {
+    switch (unknown) {
+    case SolveUnknown::PercentRate:
+        return static_cast<float>(typed / 100);
+    case SolveUnknown::TempGrow:
+        return static_cast<float>(typed / 100 + 1);
+    case SolveUnknown::PeriodQty:
+    case SolveUnknown::YearRent:
+        break;
+    }
+    return static_cast<float>(typed);
+}
+
+// The growth rate may be negative but not zero; every other input must be positive.
+bool passesValidation(SolveUnknown unknown, double typed) {
+    return unknown == SolveUnknown::TempGrow ? typed != 0 : typed > 0;
+}
+
+// A typed number (a double, which its shortest round-trip text reads back as) that converts
+// to x, or none when no text gives x or the field refuses it. The shortest text is sought
+// near it.
+std::optional<double> typedCenter(SolveUnknown unknown, float x) {
+    if (!(x > 0) || !std::isfinite(x))
+        return std::nullopt;
+    switch (unknown) {
+    case SolveUnknown::PercentRate:
+        return double(x) * 100; // exact, and exactly x again after the division
+    case SolveUnknown::TempGrow: {
+        if (x == 1.0f)
+            return std::nullopt; // a growth of 0 %
+        // (x - 1)*100 is rounded, and so is the way back: a few doubles around it are tried
+        const double center = (double(x) - 1) * 100;
+        double up = center, down = center;
+        for (int k = 0; k < 4; ++k) {
+            if (convert(unknown, up) == x)
+                return up;
+            if (convert(unknown, down) == x)
+                return down;
+            up = std::nextafter(up, std::numeric_limits<double>::infinity());
+            down = std::nextafter(down, -std::numeric_limits<double>::infinity());
+        }
+        return std::nullopt;
+    }
+    case SolveUnknown::PeriodQty:
+    case SolveUnknown::YearRent:
+        break;
+    }
+    return double(x);
+}
+
+// M * 10^scale written plainly: digits, a "." only before a fraction, no exponent.
+std::string plainDecimal(bool negative, std::uint64_t mantissa, int scale) {
+    std::string digits = std::to_string(mantissa);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++scale;
+    }
+    std::string out = negative ? "-" : "";
+    if (scale >= 0) {
+        out += digits;
+        out.append(std::size_t(scale), '0');
+        return out;
+    }
+    const int point = int(digits.size()) + scale;
+    if (point > 0) {
+        out.append(digits, 0, std::size_t(point));
+        out += '.';
+        out.append(digits, std::size_t(point));
+    } else {
+        out += "0.";
+        out.append(std::size_t(-point), '0');
+        out += digits;
+    }
+    return out;
+}
+
+struct TextChoice {
+    std::string text;
+    float x = 0;      // the stored value the text gives
+    double typed = 0; // the number the text reads as
+};
+
+// The shortest text, then the smallest value, then (for texts of one value) the fewest
+// significant digits and the typed number nearest the center, among the texts that pass
+// validation and whose stored value `accept` takes; `center` is a typed number whose
+// value it takes, and the values it takes near it lie in one interval of typed numbers.
+// An interval holding the center and some decimal of P significant digits holds one of the two
+// such decimals next to the center, so those are tried for each P in turn, up to the length of
+// the best text found (a text of more digits is longer). "" when none is taken.
+template <class Accept>
+TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
+    TextChoice best;
+    if (center == 0 || !std::isfinite(center))
+        return best;
+    // the center to 17 significant digits, d.dddddddddddddddde±XX
+    char buffer[48];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(center),
+                                       std::chars_format::scientific, 16);
+    if (written.ec != std::errc{})
+        return best;
+    std::array<int, 17> digit{};
+    digit[0] = buffer[0] - '0';
+    for (int k = 1; k < 17; ++k)
+        digit[std::size_t(k)] = buffer[k + 1] - '0';
+    const char* exponentText = buffer + 19;
+    if (*exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, written.ptr, exponent);
+
+    const bool negative = center < 0;
+    std::size_t bestLength = std::numeric_limits<std::size_t>::max();
+    int bestSignificant = 0;
+    std::uint64_t bestMantissa = 0;
+    int bestScale = 0;
+    // tries M * 10^scale; true when the field takes it, whether or not it is the best so far
+    const auto consider = [&](std::uint64_t mantissa, int scale) {
+        if (mantissa == 0)
+            return false;
+        std::string text = plainDecimal(negative, mantissa, scale);
+        if (text.size() > bestLength)
+            return false;
+        const double typed = TextToNumber(text);
+        if (!passesValidation(unknown, typed))
+            return false;
+        const float x = convert(unknown, typed);
+        if (!accept(x))
+            return false;
+        int significant = 0;
+        for (std::uint64_t m = mantissa; m != 0; m /= 10)
+            significant += significant != 0 || m % 10 != 0;
+        const bool better =
+            text.size() < bestLength || x < best.x ||
+            (x == best.x && (significant < bestSignificant ||
+                             (significant == bestSignificant &&
+                              std::fabs(typed - center) < std::fabs(best.typed - center))));
+        if (better) {
+            bestSignificant = significant;
+            bestLength = text.size();
+            bestMantissa = mantissa;
+            bestScale = scale;
+            best = TextChoice{std::move(text), x, typed};
+        }
+        return true;
+    };
+
+    std::uint64_t mantissa = 0, lowest = 1; // lowest: 10^(P-1)
+    for (std::size_t digits = 1; digits <= 17 && digits <= bestLength; ++digits) {
+        mantissa = mantissa * 10 + std::uint64_t(digit[digits - 1]);
+        const int scale = exponent - int(digits) + 1;
+        consider(mantissa + 1, scale);
+        consider(mantissa, scale);
+        if (mantissa > lowest)
+            consider(mantissa - 1, scale);
+        else // the decimal below 10^k has P nines
+            consider(lowest * 10 - 1, scale - 1);
+        lowest *= 10;
+    }
+    // several texts of the best length may be taken: the smallest of them is wanted
+    if (!best.text.empty()) {
+        const int scale = bestScale;
+        std::uint64_t below = bestMantissa;
+        for (int k = 0; k < kMaxWalkDown && below > 1 && consider(below - 1, scale); ++k)
+            --below;
+    }
+    return best;
+}
+
+struct Probe {
+    float x = 0;
+    float sum = 0;
+    FaultClass fault = FaultClass::None;
+    bool ok() const { return fault == FaultClass::None && std::isfinite(sum); }
+};
+
+class Solver {
+public:
+    Solver(SolveUnknown unknown, const SolveInputs& inputs)
+        : m_unknown(unknown), m_inputs(inputs), m_low(kSmallestBits), m_high(kLargestBits) {
+        if (unknown == SolveUnknown::TempGrow)
+            m_low = bitsOf(kLowestGrowth);
+    }
+
+    SolveResult run();
+
+private:
+    Probe probe(float x);
+    double distance(const Probe& p) const {
+        return p.ok() ? std::fabs(double(p.sum) - double(m_inputs.target))
+                      : std::numeric_limits<double>::infinity();
+    }
+    bool accepted(float x) const { return typedCenter(m_unknown, x).has_value(); }
+    bool refused(float x) const { return m_unknown == SolveUnknown::TempGrow && x == 1.0f; }
+    bool inRange(float x) const { return bitsOf(x) >= m_low && bitsOf(x) <= m_high; }
+    std::optional<float> step(float x, int direction) const;
+    int direction();
+    SolveResult constantAnswer();
+    SolveResult extreme(const Probe& p);
+    SolveResult nearest(Probe start);
+    void describe(SolveResult& result, const Probe& p) const {
+        result.value = p.x;
+        result.text = shortestInputText(m_unknown, p.x);
+        result.sum = p.sum;
+    }
+
+    SolveUnknown m_unknown;
+    SolveInputs m_inputs;
+    std::uint32_t m_low, m_high; // the range searched, as bit patterns
+    // the values evaluated last: the walk and the texts come back to the bisection's end
+    std::array<Probe, 32> m_cache{};
+    std::size_t m_cached = 0;
+};
+
+Probe Solver::probe(float x) {
+    const std::size_t held = std::min(m_cached, m_cache.size());
+    for (std::size_t k = 0; k < held; ++k)
+        if (bitsOf(m_cache[k].x) == bitsOf(x))
+            return m_cache[k];
+    float n = m_inputs.periodQty, i = m_inputs.percentRate, R = m_inputs.yearRent,
+          q = m_inputs.tempGrow;
+    switch (m_unknown) {
+    case SolveUnknown::PeriodQty:
+        n = x;
+        break;
+    case SolveUnknown::PercentRate:
+        i = x;
+        break;
+    case SolveUnknown::YearRent:
+        R = x;
+        break;
+    case SolveUnknown::TempGrow:
+        q = x;
+        break;
+    }
+    const CountResult r = countIndex(n, i, R, q, m_inputs.paysQty);
+    const Probe p{x, r.value, r.fault};
+    m_cache[m_cached++ % m_cache.size()] = p;
+    return p;
+}
+
+// The next value from x, up or down, that the field accepts (or the growth of 0 % it refuses),
+// within the range; none past the range's end.
+std::optional<float> Solver::step(float x, int direction) const {
+    if (m_unknown == SolveUnknown::TempGrow && x < kGrowthFineBelow) {
+        // the multiples of 2^-53 here are floats; k < 2^24
+        const double k = double(x) / kGrowthGrid;
+        const double next = direction > 0 ? std::floor(k) + 1 : std::ceil(k) - 1;
+        const auto y = static_cast<float>(next * kGrowthGrid);
+        if (!inRange(y))
+            return std::nullopt;
+        if (accepted(y))
+            return y;
+        x = y; // not expected: go on float by float
+    }
+    const float end = direction > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    for (int k = 0; k < 8; ++k) {
+        x = std::nextafter(x, end);
+        if (!inRange(x))
+            return std::nullopt;
+        if (accepted(x) || refused(x))
+            return x;
+    }
+    return std::nullopt;
+}
+
+// +1 where the sum grows with the unknown, -1 where it falls, 0 where it stays the same.
+int Solver::direction() {
+    switch (m_unknown) {
+    case SolveUnknown::PeriodQty:
+        return 1;
+    case SolveUnknown::YearRent: {
+        // the sign of the factor the payment multiplies; a fault in the powers, which do not
+        // involve R, leaves zero, and the ends' faults tell of it
+        for (const float R : {1.0f, floatOf(kLargestBits), floatOf(kSmallestBits)}) {
+            const Probe p = probe(R);
+            if (p.sum > 0)
+                return 1;
+            if (p.sum < 0)
+                return -1;
+            if (p.fault != FaultClass::None || std::isnan(p.sum))
+                return 1;
+        }
+        return 0;
+    }
+    case SolveUnknown::PercentRate:
+    case SolveUnknown::TempGrow:
+        break;
+    }
+    const double m = double(m_inputs.periodQty) * double(m_inputs.paysQty);
+    if (m == 1)
+        return 0;
+    return m < 1 ? -1 : 1;
+}
+
+// Every value gives the same sum: the answer is the shortest text, then the smallest value,
+// which is "1".
+SolveResult Solver::constantAnswer() {
+    SolveResult result;
+    const Probe p = probe(convert(m_unknown, 1));
+    result.value = p.x;
+    result.text = "1";
+    result.sum = p.sum;
+    result.constant = true;
+    result.outcome = p.sum == m_inputs.target ? SolveOutcome::Found : SolveOutcome::NoSolution;
+    return result;
+}
+
+// The target lies beyond the sum of p, an end of the sums reached.
+SolveResult Solver::extreme(const Probe& p) {
+    SolveResult result;
+    result.outcome = SolveOutcome::NoSolution;
+    describe(result, p);
+    return result;
+}
+
+// The accepted value nearest the target from a value next to it: a walk to the better
+// neighbour while there is one, then, among the values as near, the shortest text.
+SolveResult Solver::nearest(Probe start) {
+    if (!accepted(start.x) && !refused(start.x)) {
+        const auto down = step(start.x, -1), up = step(start.x, 1);
+        std::optional<Probe> best;
+        for (const auto& y : {down, up})
+            if (y && (!best || distance(probe(*y)) < distance(*best)))
+                best = probe(*y);
+        if (best)
+            start = *best;
+    }
+    Probe current = start;
+    for (int k = 0; k < kMaxClimb; ++k) {
+        Probe best = current;
+        for (const int dir : {-1, 1}) {
+            const auto y = step(current.x, dir);
+            if (!y)
+                continue;
+            const Probe p = probe(*y);
+            const double d = distance(p), bestDistance = distance(best);
+            if (d < bestDistance || (d == bestDistance && refused(best.x) && !refused(p.x)))
+                best = p;
+        }
+        if (bitsOf(best.x) == bitsOf(current.x))
+            break;
+        current = best;
+    }
+
+    SolveResult result;
+    if (refused(current.x)) {
+        // nearer than either accepted neighbour: a growth of exactly 0 %
+        result.outcome = SolveOutcome::OnlyRefused;
+        result.value = current.x;
+        result.sum = current.sum;
+        const Probe below = probe(step(current.x, -1).value_or(current.x));
+        const Probe above = probe(step(current.x, 1).value_or(current.x));
+        result.below = below.x;
+        result.belowText = shortestInputText(m_unknown, below.x);
+        result.belowSum = below.sum;
+        result.above = above.x;
+        result.aboveText = shortestInputText(m_unknown, above.x);
+        result.aboveSum = above.sum;
+        return result;
+    }
+
+    const double best = distance(current);
+    const float bestX = current.x;
+    const auto asNear = [&](float x) {
+        if (x == bestX)
+            return true;
+        if (!inRange(x) || !accepted(x))
+            return false;
+        return distance(probe(x)) == best;
+    };
+    const TextChoice choice =
+        shortestText(m_unknown, typedCenter(m_unknown, bestX).value_or(0), asNear);
+    const Probe answer = choice.text.empty() ? current : probe(choice.x);
+    result.outcome = SolveOutcome::Found;
+    result.value = answer.x;
+    result.text = choice.text;
+    result.sum = answer.sum;
+    return result;
+}
+
+SolveResult Solver::run() {
+    const int dir = direction();
+    if (dir == 0)
+        return constantAnswer();
+
+    // positions 0..last run along the range in the direction in which the sum grows
+    const std::uint32_t last = m_high - m_low;
+    const auto at = [&](std::uint32_t j) {
+        return probe(floatOf(dir > 0 ? m_low + j : m_high - j));
+    };
+    const Probe first = at(0), end = at(last);
+    if (!first.ok() && !end.ok()) {
+        SolveResult result;
+        result.outcome = SolveOutcome::NoSolution;
+        result.noValue = true;
+        result.fault = first.fault;
+        result.value = first.x;
+        result.sum = first.sum;
+        return result;
+    }
+    // faults count as sums beyond those of the other end
+    const bool faultsOnTop = first.ok();
+    const float target = m_inputs.target;
+    const auto reaches = [&](const Probe& p) { return p.ok() ? p.sum >= target : faultsOnTop; };
+
+    // the first position whose sum reaches the target (last + 1 when none does)
+    std::uint32_t lo = 0, hi = last;
+    Probe loProbe = first, hiProbe = end;
+    bool beyond = false; // no position reaches the target
+    if (reaches(first)) {
+        hi = 0;
+        hiProbe = first;
+    } else if (!reaches(end)) {
+        beyond = true;
+    } else {
+        while (hi - lo > 1) {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            const Probe p = at(mid);
+            if (reaches(p)) {
+                hi = mid;
+                hiProbe = p;
+            } else {
+                lo = mid;
+                loProbe = p;
+            }
+        }
+    }
+
+    if (beyond)
+        return extreme(end); // above every sum, and no fault on the way
+    if (!hiProbe.ok()) {
+        // above every sum before the faults
+        SolveResult result = extreme(loProbe);
+        result.overflows = true;
+        result.overflowAt = loProbe.x;
+        result.overflowAbove = dir > 0;
+        return result;
+    }
+    if (hi == 0 || !loProbe.ok()) {
+        if (hiProbe.sum != target) {
+            // below every sum
+            SolveResult result = extreme(hiProbe);
+            if (hi != 0) {
+                result.overflows = true;
+                result.overflowAt = hiProbe.x;
+                result.overflowAbove = dir < 0;
+            }
+            return result;
+        }
+        return nearest(hiProbe);
+    }
+    return nearest(distance(loProbe) < distance(hiProbe) ? loProbe : hiProbe);
+}
+
+std::string_view anyValueText(SolveUnknown unknown) {
+    switch (unknown) {
+    case SolveUnknown::PeriodQty:
+        return "при любом допустимом числе периодов";
+    case SolveUnknown::PercentRate:
+        return "при любой допустимой ставке";
+    case SolveUnknown::YearRent:
+        return "при любом допустимом взносе";
+    case SolveUnknown::TempGrow:
+        break;
+    }
+    return "при любом допустимом темпе роста";
+}
+
+std::string_view atValueText(SolveUnknown unknown) {
+    switch (unknown) {
+    case SolveUnknown::PeriodQty:
+        return "при числе периодов";
+    case SolveUnknown::PercentRate:
+        return "при ставке";
+    case SolveUnknown::YearRent:
+        return "при взносе";
+    case SolveUnknown::TempGrow:
+        break;
+    }
+    return "при темпе роста";
+}
+
+// A stored value as the user reads it: the rate and the growth in percent.
+std::string valueText(SolveUnknown unknown, float x, std::string_view sep) {
+    switch (unknown) {
+    case SolveUnknown::PercentRate:
+        return NumberToText(static_cast<float>(double(x) * 100), sep) + " %";
+    case SolveUnknown::TempGrow:
+        return NumberToText(static_cast<float>((double(x) - 1) * 100), sep) + " %";
+    case SolveUnknown::PeriodQty:
+    case SolveUnknown::YearRent:
+        break;
+    }
+    return NumberToText(x, sep);
+}
+
+// A text to type, with the separator shown in place of its ".".
+std::string typedText(std::string_view text, std::string_view sep) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '.')
+            out += sep;
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+SolveResult solveParameter(SolveUnknown unknown, const SolveInputs& inputs) {
+    // a growth factor of 0 or below makes the payments change sign or vanish: the sum is then
+    // proportional to the payment and nothing else is sought
+    if (unknown != SolveUnknown::YearRent && unknown != SolveUnknown::TempGrow &&
+        !(inputs.tempGrow > 0)) {
+        SolveResult result;
+        result.outcome = SolveOutcome::NotSolvable;
+        return result;
+    }
+    return Solver(unknown, inputs).run();
+}
+
+std::string shortestInputText(SolveUnknown unknown, float x) {
+    const std::optional<double> center = typedCenter(unknown, x);
+    if (!center)
+        return {};
+    return shortestText(unknown, *center, [x](float y) { return y == x; }).text;
+}
+
+std::string solveMessage(SolveUnknown unknown, const SolveResult& result, const SolveInputs& inputs,
+                         std::string_view sep) {
+    const std::string target = NumberToText(inputs.target, sep);
+    std::string out;
+    switch (result.outcome) {
+    case SolveOutcome::Found:
+        out = "При этом значении наращенная сумма ";
+        out += NumberToText(result.sum, sep);
+        out += " (цель " + target + ")";
+        return out;
+    case SolveOutcome::NotSolvable:
+        return "При темпе роста −100 % и ниже платежи меняют знак: подбирается только годовой "
+               "взнос ренты";
+    case SolveOutcome::OnlyRefused:
+        out = "Ответом был бы темп роста 0 %, а он недопустим; ближайшие допустимые: ";
+        out += typedText(result.belowText, sep) + " % (наращенная сумма ";
+        out += NumberToText(result.belowSum, sep) + ") и ";
+        out += typedText(result.aboveText, sep) + " % (наращенная сумма ";
+        out += NumberToText(result.aboveSum, sep) + ")";
+        return out;
+    case SolveOutcome::NoSolution:
+        break;
+    }
+    out = "Решения нет: ";
+    out += anyValueText(unknown);
+    out += " наращенная сумма ";
+    if (result.noValue) {
+        const bool overflow =
+            result.fault == FaultClass::Overflow || result.fault == FaultClass::None;
+        out += overflow ? "переполняется" : "не вычисляется";
+        return out;
+    }
+    if (result.constant)
+        out += "равна ";
+    else
+        out += inputs.target < result.sum ? "больше " : "меньше ";
+    out += NumberToText(result.sum, sep) + ", а цель " + target;
+    if (result.overflows) {
+        out += "; наращенная сумма переполняется ";
+        out += atValueText(unknown);
+        out += result.overflowAbove ? " больше " : " меньше ";
+        out += valueText(unknown, result.overflowAt, sep);
+    }
+    return out;
+}
