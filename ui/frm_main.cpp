@@ -10,16 +10,24 @@
 #include "ui/platform/x11_close_request.h"
 #include "ui/qt_toolkit.h"
 #include "ui/result_copy.h"
+#include "ui/solve/solve_window.h"
 #include "window/calculate_command.h"
 #include "window/frm_main_logic.h"
+#include "window/input_filter.h"
 #include "window/journal/journal_recorder.h"
 #include "window/result_field.h"
+#include "window/solve/solve_command.h"
+
+#include <algorithm>
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 namespace {
@@ -30,6 +38,36 @@ std::string decimalSeparator() {
 }
 
 } // namespace
+
+// «Подбор параметра», made on first use: its window, the adapters over its controls and the
+// command that runs on them and on the main window's fields.
+struct SolveParts {
+    SolveParts(QWidget& mainWindow, const CalcState& state, CalcFields main,
+               toolkit::MessageBoxes& boxes, const CalculateCommand& calculation)
+        : window(new SolveWindow(&mainWindow)), TargetTxt(window->targetField()),
+          AnswerTxt(window->answerField()), AnswerLine(window->answerLine()),
+          command(state, main, {TargetTxt, AnswerTxt, AnswerLine}, boxes, calculation,
+                  decimalSeparator()) {
+        // the target takes what the payment's field takes, with the same note and Ctrl+Z
+        TargetTxt.onChanged = [this] { filter.changed(InputField::YearRent, TargetTxt); };
+        TargetTxt.onUndo = [this] { return filter.undoRequested(InputField::YearRent, TargetTxt); };
+        window->onFind = [this] {
+            command.find(static_cast<SolveUnknown>(window->unknownIndex()));
+            window->setAnswerReady(command.hasAnswer());
+        };
+        // another unknown asks another question: the last answer no longer belongs to it
+        QObject::connect(&window->unknownBox(), &QComboBox::currentIndexChanged, window,
+                         [this] { window->setAnswerReady(false); });
+    }
+
+    SolveWindow* window; // owned by the main window as its Qt parent
+    QtTextField TargetTxt;
+    QtTextField AnswerTxt;
+    QtTextLine AnswerLine;
+    InputFilter filter;
+    SolveCommand command;
+    bool placed = false;
+};
 
 // The toolkit adapters over the controls, and the logic that runs on them.
 struct frmMain::Private {
@@ -95,6 +133,7 @@ struct frmMain::Private {
     Journal journal;
     JournalRecorder recorder;
     JournalCommand journalCommand;
+    std::unique_ptr<SolveParts> solve;
 };
 
 frmMain::frmMain(QWidget* parent)
@@ -140,9 +179,11 @@ frmMain::frmMain(QWidget* parent)
     p.command.setListener(&p.recorder);
     p.recorder.onAdded = [&p](const JournalRow&) { p.journalCommand.rowAdded(); };
     p.journalCommand.onBringBack = [this, &p](const JournalRow& row) {
-        p.logic.bringBackChosen(row.mode, row.inputs);
+        p.logic.bringBackChosen(row.mode, row.inputs, row.result);
         activateWindow();
     };
+
+    connect(p.w.mnuServiceSolve, &QAction::triggered, this, [this] { openSolveWindow(); });
 
     p.w.PeriodQtyTxt->setFocus();
     logic.formLoaded();
@@ -152,6 +193,42 @@ frmMain::frmMain(QWidget* parent)
 }
 
 frmMain::~frmMain() = default;
+
+SolveWindow* frmMain::solveWindow() const {
+    return m_private->solve ? m_private->solve->window : nullptr;
+}
+
+// One window at a time: chosen again, the same window comes to the front.
+void frmMain::openSolveWindow() {
+    Private& p = *m_private;
+    if (!p.solve) {
+        p.solve = std::make_unique<SolveParts>(*this, m_state, p.fields, p.boxes, p.command);
+        p.solve->command.onSolved = [&p](JournalRow row) { p.recorder.solved(std::move(row)); };
+        p.solve->window->onPutIn = [this, &p] {
+            if (!p.solve->command.putIn())
+                return;
+            // «ОК» is next: it shows the sum of the answer
+            activateWindow();
+            raise();
+            p.w.CountBtn->setFocus(Qt::OtherFocusReason);
+        };
+    }
+    SolveWindow* window = p.solve->window;
+    if (!window->isVisible() && !p.solve->placed) {
+        // beside the main window, so that the fields it reads and fills stay in view
+        window->adjustSize();
+        const QRect main = frameGeometry();
+        const QRect screen = this->screen()->availableGeometry();
+        QPoint at(main.right() + 8, main.top());
+        if (at.x() + window->width() > screen.right())
+            at.setX(std::max(screen.left(), main.left() - 8 - window->width()));
+        window->move(at);
+        p.solve->placed = true;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     if (m_private->graph.busy())

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class SolveWindow;
 class X11CloseRequests;
 
 // The program's only window: a fixed-size main window with the parameter frame, the result
@@ -17,6 +18,9 @@ public:
     ~frmMain() override;
 
     const CalcState& state() const { return m_state; }
+    // «Подбор параметра» (Ctrl+T), made on first use; null before.
+    SolveWindow* solveWindow() const;
+    void openSolveWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -94,6 +94,10 @@ void QtLabel::setEnabled(bool enabled) {
     m_label.setEnabled(enabled);
 }
 
+void QtTextLine::setText(std::string_view utf8) {
+    m_label.setText(fromUtf8(utf8));
+}
+
 void QtFrame::setCaption(std::string_view utf8) {
     m_frame.setTitle(fromUtf8(utf8));
 }

@@ -57,6 +57,16 @@ private:
     QLabel& m_label;
 };
 
+// A QLabel as a line of text.
+class QtTextLine : public toolkit::TextLine {
+public:
+    explicit QtTextLine(QLabel& label) : m_label(label) {}
+    void setText(std::string_view utf8) override;
+
+private:
+    QLabel& m_label;
+};
+
 class QtFrame : public toolkit::Frame {
 public:
     explicit QtFrame(QGroupBox& frame) : m_frame(frame) {}

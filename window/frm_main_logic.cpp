@@ -67,7 +67,8 @@ void FrmMainLogic::countPressed() {
     m_command.run();
 }
 
-void FrmMainLogic::bringBackChosen(char mode, const std::array<std::string, 6>& inputs) {
+void FrmMainLogic::bringBackChosen(char mode, const std::array<std::string, 6>& inputs,
+                                   std::string_view result) {
     if (m_command.busy())
         return;
     if (mode == 'G')
@@ -80,6 +81,7 @@ void FrmMainLogic::bringBackChosen(char mode, const std::array<std::string, 6>& 
     const std::size_t count = mode == 'G' ? 6 : 5;
     for (std::size_t k = 0; k < count; ++k)
         field(kInOrder[k]).setText(inputs[k]);
+    m_controls.fields.SummaTxt.setText(result);
 }
 
 toolkit::TextField& FrmMainLogic::field(InputField which) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // The controls of frmMain that the window's handlers work on: the calculate command's fields
 // (the handlers leave SummaTxt alone) and the rest of the window.
@@ -38,9 +39,11 @@ public:
     void countPressed();
     // «Подставить» in the journal: puts a row's mode ('I' or 'G') and inputs (PeriodQtyTxt …
     // GraphStepTxt as typed) back into the window, as choosing the mode from the menu and then
-    // typing the inputs would (the clearing option acts as it stands); the OK button is not
+    // typing the inputs would (the clearing option acts as it stands), and its result into
+    // SummaTxt, so that the field never shows an earlier sum beside them; the OK button is not
     // pressed. A calculation's row leaves the graph step as it is.
-    void bringBackChosen(char mode, const std::array<std::string, 6>& inputs);
+    void bringBackChosen(char mode, const std::array<std::string, 6>& inputs,
+                         std::string_view result);
 
     // Runs after every change of the field's text, the program's own sets included: the
     // input filter (InputFilter::changed).

@@ -93,7 +93,8 @@ class JournalTest(unittest.TestCase):
         if shot:
             subprocess.run(["import", "-window", "root", shot], check=True, timeout=DEADLINE)
 
-        # Enter on the calculation's row: its mode and inputs, not its result
+        # Enter on the calculation's row: its mode, its inputs and its own sum, never the
+        # graph's largest value beside them
         x, y, w, h = extents(Atspi.Table.get_accessible_at(table, 0, 3))
         self.app.click_at(x + w // 2, y + h // 2)
         xdotool("key", "Return")
@@ -102,7 +103,7 @@ class JournalTest(unittest.TestCase):
                            f"{[self.app.read(n) for n in INPUTS]!r})")
         self.assertEqual([self.app.read(n) for n in INPUTS], ["2", "10", "1000", "5", "1", ""])
         self.assertFalse(self.app.is_enabled(self.app.field(GRAPH_STEP)))
-        self.assertEqual(self.app.read(SUMMA), "1000")
+        self.assertEqual(self.app.read(SUMMA), "2150")
         self.assertEqual(len(self.rows(table)), 2)
 
 

@@ -31,8 +31,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_bar && (event->type() == QEvent::KeyPress ||
-                                  event->type() == QEvent::KeyRelease))
+        if (watched == &m_bar &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
             handBackLater();
         return QObject::eventFilter(watched, event);
     }
@@ -49,9 +49,7 @@ private:
     }
 
     // after the bar or its menu has handled the key, so that the state is the new one
-    void handBackLater() {
-        QTimer::singleShot(0, this, &MenuBarKeyboard::handBack);
-    }
+    void handBackLater() { QTimer::singleShot(0, this, &MenuBarKeyboard::handBack); }
 
     void handBack() {
         if (!m_bar.hasFocus() || m_bar.activeAction() || QApplication::activePopupWidget())

@@ -34,6 +34,13 @@ std::string_view journalModeText(char mode) {
     return mode == 'G' ? "График" : "Расчёт";
 }
 
+std::string journalModeCell(const JournalRow& row) {
+    if (row.found >= 0 && row.found < 4)
+        return "Подбор: " + std::string(journalHeading(static_cast<JournalColumn>(
+                                static_cast<int>(JournalColumn::PeriodQty) + row.found)));
+    return std::string(journalModeText(row.mode));
+}
+
 std::string journalCell(const JournalRow& row, JournalColumn column, std::string_view sep) {
     switch (column) {
     case JournalColumn::Number:
@@ -41,7 +48,7 @@ std::string journalCell(const JournalRow& row, JournalColumn column, std::string
     case JournalColumn::Time:
         return row.time;
     case JournalColumn::Mode:
-        return std::string(journalModeText(row.mode));
+        return journalModeCell(row);
     case JournalColumn::PeriodQty:
     case JournalColumn::PercentRate:
     case JournalColumn::YearRent:

@@ -27,6 +27,10 @@ struct JournalRow {
     std::string smallestAt;
     float smallestValue = 0.0f;
     float smallestAtValue = 0.0f;
+    // a solved input's row: which of the inputs (0 … 3, PeriodQtyTxt … TempGrowTxt) was found,
+    // with its answer among the inputs and its sum as the result; -1 for a calculation or a
+    // graph. `mode` is then the mode the window was in.
+    int found = -1;
 };
 
 // The journal's columns, left to right.
@@ -50,6 +54,8 @@ inline constexpr int kJournalColumns = 12;
 std::string_view journalHeading(JournalColumn column);
 // «Расчёт» or «График».
 std::string_view journalModeText(char mode);
+// The mode cell: «Расчёт», «График», or for a solved input «Подбор: » and its column's heading.
+std::string journalModeCell(const JournalRow& row);
 // A cell as the table shows it, numbers with the locale's decimal separator `sep`.
 std::string journalCell(const JournalRow& row, JournalColumn column, std::string_view sep);
 // The note under the table once the oldest rows went; empty while none did.

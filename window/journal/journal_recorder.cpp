@@ -64,3 +64,10 @@ void JournalRecorder::graphFinished(const GraphResult& graph) {
     if (onAdded)
         onAdded(added);
 }
+
+void JournalRecorder::solved(JournalRow row) {
+    row.time = m_clock();
+    const JournalRow& added = m_journal.add(std::move(row));
+    if (onAdded)
+        onAdded(added);
+}

@@ -25,6 +25,8 @@ public:
     void indexShown(float value) override;
     // After every graph, a stopped one too; only a graph that was computed adds its row.
     void graphFinished(const GraphResult& graph);
+    // A solved input's row, made by the solving command: timed and added.
+    void solved(JournalRow row);
 
     // Runs after every row added.
     std::function<void(const JournalRow&)> onAdded;

@@ -112,13 +112,14 @@ private slots:
 
     void enterOnARowBringsItsInputsBack() {
         QTableView& table = openJournal()->table();
-        const QString shown = edit("SummaTxt")->text();
+        QVERIFY(edit("SummaTxt")->text() != "16132.39"); // the graph's largest value stands
         table.setFocus();
         table.setCurrentIndex(table.model()->index(1, 3));
         QTest::keyClick(&table, Qt::Key_Return);
         QCOMPARE(texts(), (QStringList{"9", "10", "1000", "5", "1", ""}));
         QCOMPARE(m_window->state().mMode, std::string("I"));
-        QCOMPARE(edit("SummaTxt")->text(), shown);
+        // the row's own sum beside its inputs, never the last one shown
+        QCOMPARE(edit("SummaTxt")->text(), QString("16132.39"));
         QVERIFY(!edit("GraphStepTxt")->isEnabled());
     }
 

@@ -235,7 +235,7 @@ private slots:
     }
 
     // «Подставить» for a row of the other mode: the mode's own steps, the clearing as the
-    // option stands, then the row's inputs; never the OK button, never the result.
+    // option stands, then the row's inputs and its result; never the OK button.
     void bringBackARowOfTheOtherMode_data() {
         QTest::addColumn<char>("rowMode");
         QTest::addColumn<bool>("clearMark");
@@ -245,18 +245,19 @@ private slots:
                                R"(YearRentTxt.setText("100"))", R"(TempGrowTxt.setText("3"))",
                                R"(PaysQtyTxt.setText("4"))"};
         const Calls sixSet = joined({fiveSet, {R"(GraphStepTxt.setText("0.5"))"}});
+        const Calls result = {R"(SummaTxt.setText("12369.92"))"};
         // clang-format off
         QTest::newRow("calculation row in graph mode, clearing on")
-            << 'I' << true << joined({kClearAll, kCountIndex, fiveSet})
+            << 'I' << true << joined({kClearAll, kCountIndex, fiveSet, result})
             << Texts{"1", "12", "100", "3", "4", ""};
         QTest::newRow("calculation row in graph mode, clearing off keeps the graph step")
-            << 'I' << false << joined({kCountIndex, fiveSet})
+            << 'I' << false << joined({kCountIndex, fiveSet, result})
             << Texts{"1", "12", "100", "3", "4", "8"};
         QTest::newRow("graph row in calculation mode, clearing on")
-            << 'G' << true << joined({kClearAll, kDrawGraph, sixSet})
+            << 'G' << true << joined({kClearAll, kDrawGraph, sixSet, result})
             << Texts{"1", "12", "100", "3", "4", "0.5"};
         QTest::newRow("graph row in calculation mode, clearing off")
-            << 'G' << false << joined({kDrawGraph, sixSet})
+            << 'G' << false << joined({kDrawGraph, sixSet, result})
             << Texts{"1", "12", "100", "3", "4", "0.5"};
         // clang-format on
     }
@@ -268,17 +269,18 @@ private slots:
         JournalWindow w;
         // the window stands in the other mode, with its own last result
         w.calculate(rowMode == 'I' ? 'G' : 'I', {"2", "10", "1000", "5", "1", "8"});
-        const std::string shown = w.SummaTxt.text();
+        QVERIFY(w.SummaTxt.text() != "12369.92");
         JournalRow row;
         row.mode = rowMode;
         row.inputs = {"1", "12", "100", "3", "4", rowMode == 'G' ? "0.5" : ""};
+        row.result = "12369.92";
         w.mnuWindowIsParamsClear.setChecked(clearMark);
         w.log.clear();
-        w.logic.bringBackChosen(row.mode, row.inputs);
+        w.logic.bringBackChosen(row.mode, row.inputs, row.result);
         QCOMPARE(w.log.calls, calls);
         QCOMPARE(w.texts(), texts);
         QCOMPARE(w.state.mMode, std::string(1, rowMode));
-        QCOMPARE(w.SummaTxt.text(), shown);
+        QCOMPARE(w.SummaTxt.text(), row.result);
         QCOMPARE(w.journal.size(), std::size_t(1));
     }
 
@@ -290,7 +292,7 @@ private slots:
         Calls during;
         w.graph.duringGraph = [&] {
             w.log.clear();
-            w.logic.bringBackChosen(row.mode, row.inputs);
+            w.logic.bringBackChosen(row.mode, row.inputs, "12369.92");
             during = w.log.calls;
         };
         w.calculate('G', {"2", "10", "1000", "5", "1", "1"});
