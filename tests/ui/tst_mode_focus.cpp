@@ -99,9 +99,9 @@ private slots:
                             entry == "mnuWindowCountIndex" ? Qt::Key_I : Qt::Key_G,
                             Qt::ControlModifier);
         QVERIFY(deliverQueuedEvents());
-        QCOMPARE(find<QGroupBox>("ParamFrame")->title(), entry == "mnuWindowCountIndex"
-                                                             ? QString("Параметры расчёт показателя")
-                                                             : QString("Параметры построения графика"));
+        QCOMPARE(find<QGroupBox>("ParamFrame")->title(),
+                 entry == "mnuWindowCountIndex" ? QString("Параметры расчёт показателя")
+                                                : QString("Параметры построения графика"));
         QCOMPARE(focusName(), QString("PeriodQtyTxt"));
         // the digits typed next land in the field, emptied by the mode change
         QTest::keyClick(m_window->windowHandle(), Qt::Key_1);
