@@ -157,7 +157,7 @@ private slots:
         watch.start();
         std::optional<BusyThreads> busy;
         if (dialog != "none")
-            busy.emplace(5);
+            busy.emplace(3);
 
         find<QAction>(entry)->trigger();
         for (int k = 0; k < texts.size(); ++k)
