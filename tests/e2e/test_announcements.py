@@ -9,7 +9,7 @@ import sys
 import unittest
 
 from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, PERIOD_QTY, SUMMA, WARNING_TITLE, Atspi,
-                          Dialog, E2eError, GLib, Rentcalc, descendants, wait_until)
+                          E2eError, GLib, Rentcalc, wait_until)
 from test_busy import LONG, SHORT, CpuLoad
 
 CANCELLED = "Построение графика отменено"
@@ -58,7 +58,7 @@ class BusRecord:
                    lambda: f"a notification saying {text!r} (heard {self.notifications()}; "
                            f"the bus told {self.events})")
 
-    def print(self, step):
+    def report(self, step):
         print(f"--- {step}", flush=True)
         for kind, role, name, detail, data in self.pump():
             print(f"    {kind} {role} {name!r} detail1={detail}" + (f" {data!r}" if data else ""),
@@ -84,7 +84,7 @@ class CalculationHeardTest(unittest.TestCase):
         self.app.click(self.app.button())
         record.wait_heard("Наращенная сумма 2150")
         heard += record.notifications()
-        record.print("«ОК» on 2, 10, 1000, 5, 1")
+        record.report("«ОК» on 2, 10, 1000, 5, 1")
 
         self.app.fill(PERIOD_QTY, "")
         self.app.click(self.app.button())
@@ -94,14 +94,14 @@ class CalculationHeardTest(unittest.TestCase):
         self.app.wait_no_dialog()
         self.app.activate()
         heard += record.notifications()
-        record.print("«ОК» with the first field empty, the warning box closed")
+        record.report("«ОК» with the first field empty, the warning box closed")
 
         self.app.fill(PERIOD_QTY, "1")
         self.app.click(self.app.button())
         # once this is heard, anything the refused press said would have been heard before it
         record.wait_heard("Наращенная сумма 1000")
         heard += record.notifications()
-        record.print("«ОК» on 1, 10, 1000, 5, 1")
+        record.report("«ОК» on 1, 10, 1000, 5, 1")
         self.assertEqual(heard, ["Наращенная сумма 2150", "Наращенная сумма 1000"])
 
 
@@ -144,7 +144,7 @@ class GraphHeardTest(unittest.TestCase):
         record.wait_heard(CANCELLED)
         self.assertEqual(self.app.read(SUMMA), "", "the graph ended before «Отмена»")
         heard += record.notifications()
-        record.print("«ОК» on the long graph, «Отмена» in its progress dialog")
+        record.report("«ОК» on the long graph, «Отмена» in its progress dialog")
 
         for name, text in zip(INPUTS, SHORT):
             Atspi.EditableText.set_text_contents(self.app.field(name), text)
@@ -152,7 +152,7 @@ class GraphHeardTest(unittest.TestCase):
         # once this is heard, anything the cancelled graph said twice would have been before it
         record.wait_heard("График построен, наибольшее значение 2150")
         heard += record.notifications()
-        record.print("«ОК» on 2, 10, 1000, 5, 1, 1")
+        record.report("«ОК» on 2, 10, 1000, 5, 1, 1")
         self.assertEqual(heard, [CANCELLED, "График построен, наибольшее значение 2150"])
 
 
