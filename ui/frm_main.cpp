@@ -7,6 +7,7 @@
 #include "ui/graph/qt_drawing_surface.h"
 #include "ui/graph/surface_readout.h"
 #include "ui/journal/journal_command.h"
+#include "ui/platform/screen_reader_announcer.h"
 #include "ui/platform/x11_close_request.h"
 #include "ui/qt_toolkit.h"
 #include "ui/result_copy.h"
@@ -15,6 +16,7 @@
 #include "window/frm_main_logic.h"
 #include "window/input_filter.h"
 #include "window/journal/journal_recorder.h"
+#include "window/result_announcer.h"
 #include "window/result_field.h"
 #include "window/solve/solve_command.h"
 
@@ -91,7 +93,9 @@ struct frmMain::Private {
           exports(*w.GraphicPicBx, boxes, decimalSeparator(), &drawing),
           readout(*w.GraphicPicBx, decimalSeparator()),
           recorder(journal, fields, decimalSeparator()),
-          journalCommand(mainWindow, *w.mnuServiceJournal, journal, boxes, decimalSeparator()) {
+          journalCommand(mainWindow, *w.mnuServiceJournal, journal, boxes, decimalSeparator()),
+          announcerObject(*mainWindow.centralWidget()), announcer(announcerObject),
+          resultAnnouncer(announcer, result) {
         graph.onStarted = [this] {
             exports.graphStarted();
             readout.graphStarted();
@@ -102,6 +106,7 @@ struct frmMain::Private {
                                   {PeriodQtyTxt.text(), PercentRateTxt.text(), YearRentTxt.text(),
                                    TempGrowTxt.text(), PaysQtyTxt.text(), GraphStepTxt.text()});
             readout.graphFinished(result);
+            resultAnnouncer.graphFinished(result);
         };
     }
 
@@ -133,6 +138,10 @@ struct frmMain::Private {
     Journal journal;
     JournalRecorder recorder;
     JournalCommand journalCommand;
+    // what a screen reader is told of each result, wherever the focus is
+    ScreenReaderAnnouncer announcerObject;
+    QtAnnouncer announcer;
+    ResultAnnouncer resultAnnouncer;
     std::unique_ptr<SolveParts> solve;
 };
 
@@ -176,7 +185,8 @@ frmMain::frmMain(QWidget* parent)
     connect(p.w.mnuWindowExit, &QAction::triggered, this, [&logic] { logic.exitChosen(); });
     connect(p.w.CountBtn, &QPushButton::clicked, this, [&logic] { logic.countPressed(); });
 
-    p.command.setListener(&p.recorder);
+    p.command.addListener(&p.recorder);
+    p.command.addListener(&p.resultAnnouncer);
     p.recorder.onAdded = [&p](const JournalRow&) { p.journalCommand.rowAdded(); };
     p.journalCommand.onBringBack = [this, &p](const JournalRow& row) {
         p.logic.bringBackChosen(row.mode, row.inputs, row.result);

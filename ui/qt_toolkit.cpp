@@ -1,6 +1,7 @@
 #include "ui/qt_toolkit.h"
 
 #include "ui/platform/qt_text.h"
+#include "ui/platform/screen_reader_announcer.h"
 #include "window/twips.h"
 
 #include <QAction>
@@ -128,6 +129,10 @@ void QtWindow::setOuterHeightTwips(int twips) {
 void QtWindow::terminate() {
     std::fflush(nullptr);
     std::_Exit(0);
+}
+
+void QtAnnouncer::announce(std::string_view utf8) {
+    m_announcer.announce(utf8);
 }
 
 void QtMessageBoxes::show(std::string_view text, std::string_view title,

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMainWindow;
 class QPushButton;
 class QWidget;
+class ScreenReaderAnnouncer;
 
 // A QLineEdit as a text field. Its change notification is QLineEdit::textChanged, which runs
 // for the program's own setText as well, inside the call. Key presses reach onKeyTyped before
@@ -110,6 +111,17 @@ public:
 
 private:
     QMainWindow& m_window;
+};
+
+// The texts told to a screen reader through a notification object of the window's
+// (ScreenReaderAnnouncer).
+class QtAnnouncer : public toolkit::Announcer {
+public:
+    explicit QtAnnouncer(ScreenReaderAnnouncer& announcer) : m_announcer(announcer) {}
+    void announce(std::string_view utf8) override;
+
+private:
+    ScreenReaderAnnouncer& m_announcer;
 };
 
 // Modal QMessageBox with one button, «ОК» in Cyrillic like the window's own button. "\r\n"

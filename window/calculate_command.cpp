@@ -30,8 +30,8 @@ void CalculateCommand::run() {
     }
     if (!storeValues())
         return;
-    if (m_listener)
-        m_listener->inputsAccepted();
+    for (CalculationListener* listener : m_listeners)
+        listener->inputsAccepted();
     if (m_state.mMode == "I")
         ShowIndex();
     if (m_state.mMode == "G")
@@ -74,6 +74,6 @@ void CalculateCommand::ShowIndex() {
     const float value = fCountIndex(m_state.mPeriodQty, m_state.mPercentRate, m_state.mYearRent,
                                     m_state.mTempGrow, m_state.mPaysQty, reporter);
     m_fields.SummaTxt.setText(NumberToText(value, m_decimalSeparator));
-    if (m_listener)
-        m_listener->indexShown(value);
+    for (CalculationListener* listener : m_listeners)
+        listener->indexShown(value);
 }

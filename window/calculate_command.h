@@ -5,6 +5,7 @@
 #include "window/toolkit.h"
 
 #include <string>
+#include <vector>
 
 // The fields the calculate command reads (the six inputs) and writes (the result).
 struct CalcFields {
@@ -41,8 +42,8 @@ public:
     bool busy() const { return m_graph.busy(); }
     // Calculation mode's output: one evaluation of the formula, shown in SummaTxt.
     void ShowIndex();
-    // Who is told of each calculation; none by default.
-    void setListener(CalculationListener* listener) { m_listener = listener; }
+    // Tells `listener` too of each calculation, after those added before it; none by default.
+    void addListener(CalculationListener* listener) { m_listeners.push_back(listener); }
 
 private:
     // Converts the texts into the state; false when a rate overflowed (already reported).
@@ -53,5 +54,5 @@ private:
     toolkit::MessageBoxes& m_boxes;
     GraphOutput& m_graph;
     std::string m_decimalSeparator;
-    CalculationListener* m_listener = nullptr;
+    std::vector<CalculationListener*> m_listeners;
 };

@@ -38,6 +38,7 @@ void FrmMainLogic::countIndexChosen() {
     m_controls.ParamFrame.setCaption("Параметры расчёт показателя");
     m_controls.GraphicPicBx.setVisible(false);
     m_state.mMode = "I";
+    m_controls.fields.PeriodQtyTxt.setFocus();
 }
 
 void FrmMainLogic::drawGraphChosen() {
@@ -50,6 +51,7 @@ void FrmMainLogic::drawGraphChosen() {
     m_controls.ParamFrame.setCaption("Параметры построения графика");
     m_controls.GraphicPicBx.setVisible(true);
     m_state.mMode = "G";
+    m_controls.fields.PeriodQtyTxt.setFocus();
 }
 
 void FrmMainLogic::isParamsClearChosen() {

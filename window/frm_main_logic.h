@@ -32,6 +32,9 @@ public:
     FrmMainLogic(CalcState& state, MainControls controls, CalculateCommand& command);
 
     void formLoaded();
+    // A mode chosen, by its menu entry or its shortcut: its steps, and then the focus in the
+    // first field, wherever it was, so that the digits typed next go there (the fields may
+    // just have been emptied, and the control that had the focus hidden).
     void countIndexChosen();
     void drawGraphChosen();
     void isParamsClearChosen();

@@ -10,6 +10,11 @@
 // mode, the largest value of graph mode, nothing while the field is empty.
 std::string resultDescription(std::string_view mode, std::string_view shown);
 
+// What a screen reader hears once as the number shows in SummaTxt: "Наращенная сумма 2150" in
+// calculation mode, "График построен, наибольшее значение 2150" in graph mode; nothing while
+// the field is empty.
+std::string resultAnnouncement(std::string_view mode, std::string_view shown);
+
 // SummaTxt as the outputs write it: every text set also sets the field's description from the
 // mode the number was computed in, so the description always tells what the shown number is.
 class ResultField : public toolkit::TextField {

@@ -69,6 +69,15 @@ public:
     virtual void terminate() = 0;
 };
 
+// Tells a screen reader a short text once, at once, wherever the focus is: a result that
+// shows in a field the reader does not track, a change the user cannot see by ear otherwise.
+// Each call is heard once, the same text twice in a row too; nothing is shown on the screen.
+class Announcer {
+public:
+    virtual ~Announcer() = default;
+    virtual void announce(std::string_view utf8) = 0;
+};
+
 enum class MessageIcon { None, Warning };
 
 class MessageBoxes {

@@ -158,6 +158,20 @@ private:
     bool m_terminated = false;
 };
 
+// Records each text told to a screen reader, in the log and in `heard`.
+class Announcer : public toolkit::Announcer {
+public:
+    explicit Announcer(CallLog& log) : m_log(log) {}
+    void announce(std::string_view utf8) override {
+        m_log.add("Announcer.announce(" + quoted(utf8) + ")");
+        heard.emplace_back(utf8);
+    }
+    std::vector<std::string> heard;
+
+private:
+    CallLog& m_log;
+};
+
 struct ShownMessage {
     std::string text;
     std::string title;

@@ -50,14 +50,18 @@ private slots:
         QTest::addColumn<char>("mode");
         QTest::addColumn<bool>("clearMark");
         QTest::addColumn<Calls>("calls");
-        const Calls countIndex = {"frmMain.setOuterHeightTwips(5235)", "Label6.setEnabled(false)",
+        const Calls countIndex = {"frmMain.setOuterHeightTwips(5235)",
+                                  "Label6.setEnabled(false)",
                                   "GraphStepTxt.setEnabled(false)",
                                   R"(ParamFrame.setCaption("Параметры расчёт показателя"))",
-                                  "GraphicPicBx.setVisible(false)"};
-        const Calls drawGraph = {"frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)",
+                                  "GraphicPicBx.setVisible(false)",
+                                  "PeriodQtyTxt.setFocus()"};
+        const Calls drawGraph = {"frmMain.setOuterHeightTwips(7410)",
+                                 "Label6.setEnabled(true)",
                                  "GraphStepTxt.setEnabled(true)",
                                  R"(ParamFrame.setCaption("Параметры построения графика"))",
-                                 "GraphicPicBx.setVisible(true)"};
+                                 "GraphicPicBx.setVisible(true)",
+                                 "PeriodQtyTxt.setFocus()"};
         // clang-format off
         QTest::newRow("calculation mode with the mark clears the six fields first") << 'I' << true << joined(kClearAll, countIndex);
         QTest::newRow("calculation mode without the mark keeps the fields") << 'I' << false << countIndex;

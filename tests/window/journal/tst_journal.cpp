@@ -67,7 +67,7 @@ struct JournalWindow : fake::CalcControls {
         for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
                              InputField::TempGrow, InputField::PaysQty, InputField::GraphStep})
             input(f).onChanged = [this, f] { logic.fieldChanged(f); };
-        command.setListener(&recorder);
+        command.addListener(&recorder);
         logic.formLoaded();
         log.clear();
     }
@@ -102,13 +102,14 @@ const Calls kClearAll = {
     R"(PeriodQtyTxt.setText(""))", R"(PercentRateTxt.setText(""))", R"(YearRentTxt.setText(""))",
     R"(TempGrowTxt.setText(""))",  R"(PaysQtyTxt.setText(""))",     R"(GraphStepTxt.setText(""))",
 };
-const Calls kCountIndex = {"frmMain.setOuterHeightTwips(5235)", "Label6.setEnabled(false)",
-                           "GraphStepTxt.setEnabled(false)",
-                           R"(ParamFrame.setCaption("Параметры расчёт показателя"))",
-                           "GraphicPicBx.setVisible(false)"};
+const Calls kCountIndex = {
+    "frmMain.setOuterHeightTwips(5235)", "Label6.setEnabled(false)",
+    "GraphStepTxt.setEnabled(false)",    R"(ParamFrame.setCaption("Параметры расчёт показателя"))",
+    "GraphicPicBx.setVisible(false)",    "PeriodQtyTxt.setFocus()"};
 const Calls kDrawGraph = {
-    "frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)", "GraphStepTxt.setEnabled(true)",
-    R"(ParamFrame.setCaption("Параметры построения графика"))", "GraphicPicBx.setVisible(true)"};
+    "frmMain.setOuterHeightTwips(7410)", "Label6.setEnabled(true)",
+    "GraphStepTxt.setEnabled(true)",     R"(ParamFrame.setCaption("Параметры построения графика"))",
+    "GraphicPicBx.setVisible(true)",     "PeriodQtyTxt.setFocus()"};
 
 Calls joined(std::initializer_list<Calls> parts) {
     Calls all;
