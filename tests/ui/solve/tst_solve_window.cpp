@@ -115,7 +115,8 @@ private slots:
         QTest::keyClicks(&target, "12");
         target.insert(QStringLiteral("ж")); // as a paste puts it in
         QCOMPARE(target.text(), QString());
-        QVERIFY(target.accessibleDescription().startsWith("Поле очищено: недопустимый символ «ж»."));
+        QVERIFY(
+            target.accessibleDescription().startsWith("Поле очищено: недопустимый символ «ж»."));
         QTest::keyClick(&target, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(target.text(), QString("12"));
         QTest::keyClicks(&target, "-");

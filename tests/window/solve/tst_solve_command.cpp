@@ -49,10 +49,12 @@ private slots:
         QTest::addColumn<int>("unknown");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("fieldBefore");
-        QTest::newRow("years, their field empty") << int(SolveUnknown::PeriodQty) << "2" << "";
+        QTest::newRow("years, their field empty") << int(SolveUnknown::PeriodQty) << "2"
+                                                  << "";
         QTest::newRow("rate, its field holding letters") << int(SolveUnknown::PercentRate) << "10"
                                                          << "abc";
-        QTest::newRow("payment, its field zero") << int(SolveUnknown::YearRent) << "1000" << "0";
+        QTest::newRow("payment, its field zero") << int(SolveUnknown::YearRent) << "1000"
+                                                 << "0";
         QTest::newRow("growth, its field a lone minus") << int(SolveUnknown::TempGrow) << "5"
                                                         << "-";
     }
@@ -125,12 +127,14 @@ private slots:
                "Неверно задано Число платежей в год\r\n"
                "Неверно задана Целевая наращенная сумма\r\n"
             << true;
-        QTest::newRow("a zero target") << int(SolveUnknown::PeriodQty)
-                                       << QStringList{"", "10", "1000", "5", "1"} << "0.0"
-                                       << "Неверно задана Целевая наращенная сумма\r\n" << true;
+        QTest::newRow("a zero target")
+            << int(SolveUnknown::PeriodQty) << QStringList{"", "10", "1000", "5", "1"} << "0.0"
+            << "Неверно задана Целевая наращенная сумма\r\n"
+            << true;
         QTest::newRow("a zero growth while the rate is sought")
             << int(SolveUnknown::PercentRate) << QStringList{"2", "", "1000", "0", "1"} << "2150"
-            << "Неверно задан Темп роста за период\r\n" << false;
+            << "Неверно задан Темп роста за период\r\n"
+            << false;
     }
     void refusedInputsAreListedOnce() {
         QFETCH(int, unknown);
@@ -152,9 +156,8 @@ private slots:
         QVERIFY(!f.solve.hasAnswer());
         QVERIFY(!f.solve.putIn());
         QCOMPARE(f.rows.size(), std::size_t(0));
-        const bool focused =
-            std::find(f.log.calls.begin(), f.log.calls.end(), "TargetTxt.setFocus()") !=
-            f.log.calls.end();
+        const bool focused = std::find(f.log.calls.begin(), f.log.calls.end(),
+                                       "TargetTxt.setFocus()") != f.log.calls.end();
         QCOMPARE(focused, focusTarget);
     }
 
