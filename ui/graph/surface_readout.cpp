@@ -6,6 +6,7 @@
 #include "window/graph/pointer_readout.h"
 #include "window/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -85,14 +86,19 @@ private:
     QLabel* m_label;
 };
 
-// The surface's accessible name: a screen reader speaks its change.
+// The surface's accessible name: a screen reader speaks its change. A name told again, as
+// by a key pressed again at an end of the graph, is announced as a change all the same.
 class SurfaceReadout::SurfaceName : public toolkit::TextLine {
 public:
     explicit SurfaceName(QWidget& surface) : m_surface(surface) {}
     void setText(std::string_view utf8) override {
         const QString name = fromUtf8(utf8);
-        if (m_surface.accessibleName() != name)
+        if (m_surface.accessibleName() != name) {
             m_surface.setAccessibleName(name);
+            return;
+        }
+        QAccessibleEvent told(&m_surface, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&told);
     }
 
 private:
