@@ -64,6 +64,15 @@ std::optional<WalkKey> walkKeyOf(const QKeyEvent& key) {
     }
 }
 
+// QToolTip::hideText() only starts the tooltip's own delay before it goes; the readout's
+// tooltip, a window that is a child of the surface, is hidden at once.
+void hideToolTipNow(QWidget& surface) {
+    QToolTip::hideText();
+    for (QWidget* tip : surface.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (tip->windowType() == Qt::ToolTip)
+            tip->hide();
+}
+
 } // namespace
 
 // One line of the readout: a label that wraps its text and hides while it is empty.
@@ -137,7 +146,8 @@ void SurfaceReadout::graphStarted() {
     m_graph.reset();
     m_readout->graphStarted();
     m_surface.setAccessibleDescription(fromUtf8(noGraphDescription()));
-    QToolTip::hideText();
+    // the old point must not stand over the cleared surface while the new graph is drawn
+    hideToolTipNow(m_surface);
     placeMarker();
 }
 
