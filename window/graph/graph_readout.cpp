@@ -49,6 +49,8 @@ GraphReadout::GraphReadout(ReadoutLines lines, std::string decimalSeparator)
     m_lines.vertical.setText("");
     m_lines.smallest.setText("");
     m_lines.point.setText("");
+    // from here on the name is told only when it changes or a key asks for it
+    tell(kSurfaceName, true);
 }
 
 void GraphReadout::graphStarted() {
@@ -183,7 +185,7 @@ void GraphReadout::show(float k, Telling telling, std::optional<WalkEdge> edge) 
 }
 
 void GraphReadout::tell(const std::string& name, bool again) {
-    if (!again && m_told && *m_told == name)
+    if (!again && m_told == name)
         return;
     m_lines.surfaceName.setText(name);
     m_told = name;

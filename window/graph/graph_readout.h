@@ -93,5 +93,5 @@ private:
     std::optional<GraphResult> m_graph;
     std::optional<float> m_point;
     std::optional<std::uint64_t> m_index; // its place on the grid, once the keys needed it
-    std::optional<std::string> m_told;    // the surface's name as last told
+    std::string m_told;                   // the surface's name as last told
 };
