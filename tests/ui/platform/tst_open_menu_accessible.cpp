@@ -142,8 +142,7 @@ private slots:
                 QAccessibleInterface* item =
                     QAccessible::accessibleInterface(seen.ids.at(items.indexOf(pressed)));
                 item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-                QVERIFY(QTest::qWaitFor([&menu] { return !menu.isVisible(); },
-                                        kWaitMilliseconds));
+                QVERIFY(QTest::qWaitFor([&menu] { return !menu.isVisible(); }, kWaitMilliseconds));
             }));
             QVERIFY2(seen.listed, qPrintable(QString("opening %1").arg(opening)));
             QCOMPARE(seen.items, items);
@@ -152,8 +151,7 @@ private slots:
             for (QAccessible::Id id : seen.ids)
                 QVERIFY(!earlier.contains(id));
             // closed, the menu leaves the tree and its items the program
-            QCOMPARE(QAccessible::queryAccessibleInterface(host)->childCount(),
-                     seen.children - 1);
+            QCOMPARE(QAccessible::queryAccessibleInterface(host)->childCount(), seen.children - 1);
             for (QAccessible::Id id : seen.ids)
                 QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
             earlier += seen.ids;
