@@ -81,6 +81,44 @@ class GraphKeysTest(unittest.TestCase):
         wait_until(lambda: surface.get_name() == "График: n = 2 — 2150", DEADLINE,
                    lambda: f"the surface's name to tell the last point ({surface.get_name()!r})")
 
+    def test_a_walk_past_either_end_is_heard_and_shown(self):
+        self.app.key("Tab")
+        surface = self.app.drawing_surface()
+        told = []
+        listener = Atspi.EventListener.new(
+            lambda event: told.append(event.source.get_name()) if event.source else None)
+        listener.register("object:property-change:accessible-name")
+        self.addCleanup(lambda: listener.deregister("object:property-change:accessible-name"))
+        context = GLib.MainContext.default()
+
+        def heard():
+            while context.iteration(False):
+                pass
+            return [name for name in told if name.startswith("График")]
+        wait_until(lambda: self.app.has_focus(surface), DEADLINE, "the focus on the surface")
+        wait_until(lambda: surface.get_name() == "График: n = 0 — 0", DEADLINE,
+                   lambda: f"the focus's first point in the name (is {surface.get_name()!r})")
+        heard()
+        told.clear()
+        # each key that can go past an end, at that end: a grid of three values has a page of
+        # one; a key pressed again at the same end is heard again
+        steps = [("Left", "Начало графика. n = 0 — 0"),
+                 ("Prior", "Начало графика. n = 0 — 0"),
+                 ("End", "n = 2 — 2150"),
+                 ("Right", "Конец графика. n = 2 — 2150"),
+                 ("Next", "Конец графика. n = 2 — 2150"),
+                 ("Right", "Конец графика. n = 2 — 2150")]
+        expected = []
+        for key, text in steps:
+            self.app.key(key)
+            expected.append("График: " + text)
+            wait_until(lambda: heard() == expected, DEADLINE,
+                       lambda: f"{key} to be heard as {expected[-1]!r} (heard {heard()})")
+            wait_until(lambda: text in self.labels(), DEADLINE,
+                       lambda: f"{key} to show {text!r} in the readout (labels {self.labels()})")
+            self.assertEqual(surface.get_name(), "График: " + text)
+            print(f"\n-- {key}: the surface's name told as {heard()[-1]!r}", flush=True)
+
     def test_shift_f10_opens_the_graphs_menu_with_its_items(self):
         self.app.key("Tab")
         surface = self.app.drawing_surface()

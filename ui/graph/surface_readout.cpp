@@ -6,6 +6,7 @@
 #include "window/graph/pointer_readout.h"
 #include "window/twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -63,6 +64,15 @@ std::optional<WalkKey> walkKeyOf(const QKeyEvent& key) {
     }
 }
 
+// QToolTip::hideText() only starts the tooltip's own delay before it goes; the readout's
+// tooltip, a window that is a child of the surface, is hidden at once.
+void hideToolTipNow(QWidget& surface) {
+    QToolTip::hideText();
+    for (QWidget* tip : surface.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (tip->windowType() == Qt::ToolTip)
+            tip->hide();
+}
+
 } // namespace
 
 // One line of the readout: a label that wraps its text and hides while it is empty.
@@ -85,14 +95,19 @@ private:
     QLabel* m_label;
 };
 
-// The surface's accessible name: a screen reader speaks its change.
+// The surface's accessible name: a screen reader speaks its change. A name told again, as
+// by a key pressed again at an end of the graph, is announced as a change all the same.
 class SurfaceReadout::SurfaceName : public toolkit::TextLine {
 public:
     explicit SurfaceName(QWidget& surface) : m_surface(surface) {}
     void setText(std::string_view utf8) override {
         const QString name = fromUtf8(utf8);
-        if (m_surface.accessibleName() != name)
+        if (m_surface.accessibleName() != name) {
             m_surface.setAccessibleName(name);
+            return;
+        }
+        QAccessibleEvent told(&m_surface, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&told);
     }
 
 private:
@@ -131,7 +146,8 @@ void SurfaceReadout::graphStarted() {
     m_graph.reset();
     m_readout->graphStarted();
     m_surface.setAccessibleDescription(fromUtf8(noGraphDescription()));
-    QToolTip::hideText();
+    // the old point must not stand over the cleared surface while the new graph is drawn
+    hideToolTipNow(m_surface);
     placeMarker();
 }
 

@@ -14,6 +14,8 @@ constexpr const char* kSurfaceName = "График";
 constexpr const char* kRunning = "Идёт построение графика…";
 constexpr const char* kHowToRead =
     "Точка графика: наведите на него указатель или перейдите к нему клавишей Tab.";
+constexpr const char* kStart = "Начало графика";
+constexpr const char* kEnd = "Конец графика";
 
 } // namespace
 
@@ -37,12 +39,18 @@ std::string pointText(const GraphResult& graph, float k, std::string_view sep) {
     return "n = " + NumberToText(k, sep) + " — " + NumberToText(graph.valueAt(k), sep);
 }
 
+std::string edgeText(WalkEdge edge, std::string_view point) {
+    return std::string(edge == WalkEdge::Start ? kStart : kEnd) + ". " + std::string(point);
+}
+
 GraphReadout::GraphReadout(ReadoutLines lines, std::string decimalSeparator)
     : m_lines(lines), m_decimalSeparator(std::move(decimalSeparator)) {
     m_lines.horizontal.setText(noGraphDescription());
     m_lines.vertical.setText("");
     m_lines.smallest.setText("");
     m_lines.point.setText("");
+    // from here on the name is told only when it changes or a key asks for it
+    tell(kSurfaceName, true);
 }
 
 void GraphReadout::graphStarted() {
@@ -53,13 +61,13 @@ void GraphReadout::graphStarted() {
     m_lines.vertical.setText("");
     m_lines.smallest.setText("");
     m_lines.point.setText("");
-    m_lines.surfaceName.setText(kSurfaceName);
+    tell(kSurfaceName, false);
 }
 
 void GraphReadout::graphFinished(const GraphResult& graph) {
     m_point.reset();
     m_index.reset();
-    m_lines.surfaceName.setText(kSurfaceName);
+    tell(kSurfaceName, false);
     if (graph.stopped || graph.gridSize == 0) {
         m_graph.reset();
         m_lines.horizontal.setText(graphDescription(graph, m_decimalSeparator));
@@ -82,7 +90,7 @@ void GraphReadout::pointerAt(int column) {
     if (!k || (m_point && *m_point == *k))
         return;
     m_index.reset();
-    show(*k, false);
+    show(*k, Telling::No);
 }
 
 void GraphReadout::focused() {
@@ -90,10 +98,10 @@ void GraphReadout::focused() {
         return;
     if (!m_point) {
         m_index = 0;
-        show(0.0f, true);
+        show(0.0f, Telling::IfNew);
         return;
     }
-    show(*m_point, true);
+    show(*m_point, Telling::IfNew);
 }
 
 bool GraphReadout::walk(WalkKey key) {
@@ -101,21 +109,33 @@ bool GraphReadout::walk(WalkKey key) {
         return false;
     const std::uint64_t last = m_graph->gridSize - 1;
     std::uint64_t index = 0;
+    // a step that would leave the grid stops on its end, and says so
+    std::optional<WalkEdge> edge;
     if (m_point) {
         const std::uint64_t from = indexOfPoint();
         const std::uint64_t page = std::max<std::uint64_t>(1, m_graph->gridSize / 10);
+        const auto on = [&](std::uint64_t step) {
+            if (step > last - from)
+                edge = WalkEdge::End;
+            return from + std::min(step, last - from);
+        };
+        const auto back = [&](std::uint64_t step) {
+            if (step > from)
+                edge = WalkEdge::Start;
+            return from - std::min(step, from);
+        };
         switch (key) {
         case WalkKey::Next:
-            index = std::min(from + 1, last);
+            index = on(1);
             break;
         case WalkKey::Previous:
-            index = from == 0 ? 0 : from - 1;
+            index = back(1);
             break;
         case WalkKey::PageDown:
-            index = from + std::min(page, last - from);
+            index = on(page);
             break;
         case WalkKey::PageUp:
-            index = from - std::min(page, from);
+            index = back(page);
             break;
         case WalkKey::First:
             index = 0;
@@ -132,7 +152,7 @@ bool GraphReadout::walk(WalkKey key) {
     std::uint64_t taken = 0;
     const float k = grid.advance(0.0f, index, taken);
     m_index = taken;
-    show(k, true);
+    show(k, Telling::Always, edge);
     return true;
 }
 
@@ -154,12 +174,21 @@ std::uint64_t GraphReadout::indexOfPoint() const {
     return lo;
 }
 
-void GraphReadout::show(float k, bool announce) {
+void GraphReadout::show(float k, Telling telling, std::optional<WalkEdge> edge) {
     m_point = k;
-    const std::string text = pointText(*m_graph, k, m_decimalSeparator);
+    std::string text = pointText(*m_graph, k, m_decimalSeparator);
+    if (edge)
+        text = edgeText(*edge, text);
     m_lines.point.setText(text);
-    if (announce)
-        m_lines.surfaceName.setText(std::string(kSurfaceName) + ": " + text);
+    if (telling != Telling::No)
+        tell(std::string(kSurfaceName) + ": " + text, telling == Telling::Always);
+}
+
+void GraphReadout::tell(const std::string& name, bool again) {
+    if (!again && m_told == name)
+        return;
+    m_lines.surfaceName.setText(name);
+    m_told = name;
 }
 
 std::optional<DevicePoint> GraphReadout::pointPixel() const {

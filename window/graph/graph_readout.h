@@ -32,8 +32,19 @@ enum class WalkKey {
     Last,     // the last (End)
 };
 
+// The ends of the grid, where a step of the keys' walk stops.
+enum class WalkEdge {
+    Start, // before the first grid value
+    End,   // past the last
+};
+
+// A point where a step of the walk stopped on an end of the grid, the end first, so that it is
+// heard first: "Конец графика. n = 2 — 2150".
+std::string edgeText(WalkEdge edge, std::string_view point);
+
 // The lines the readout writes, top to bottom, and the surface's accessible name, which
-// tells a screen reader each point the keys reach.
+// tells a screen reader each point the keys reach. Each text the name is given is told anew,
+// the same one too.
 struct ReadoutLines {
     toolkit::TextLine& horizontal;
     toolkit::TextLine& vertical;
@@ -55,7 +66,9 @@ public:
     // (gridValueAtColumn). Nothing is read off the surface or without a graph.
     void pointerAt(int column);
     // The keys' walk: steps from the point being read, or, when none is, starts at the first
-    // grid value. False when there is no graph to walk.
+    // grid value. A step that would go past the first or the last grid value stops there and
+    // the point line and the surface's name say so (edgeText); every key is told, a key that
+    // leaves the point where it was too. False when there is no graph to walk.
     bool walk(WalkKey key);
     // The keyboard focus came to the surface: a point is read from then on, the last one or
     // the first grid value.
@@ -68,7 +81,11 @@ public:
     std::optional<DevicePoint> pointPixel() const;
 
 private:
-    void show(float k, bool announce);
+    // Whether a point shown is told to a screen reader: not at all (the pointer's), when it
+    // is not what the name says already (the focus's), or always (a key's).
+    enum class Telling { No, IfNew, Always };
+    void show(float k, Telling telling, std::optional<WalkEdge> edge = std::nullopt);
+    void tell(const std::string& name, bool again);
     std::uint64_t indexOfPoint() const;
 
     ReadoutLines m_lines;
@@ -76,4 +93,5 @@ private:
     std::optional<GraphResult> m_graph;
     std::optional<float> m_point;
     std::optional<std::uint64_t> m_index; // its place on the grid, once the keys needed it
+    std::string m_told;                   // the surface's name as last told
 };

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,6 +149,41 @@ private slots:
     void noTooltipBeforeAGraph() {
         find<QAction>("mnuWindowDrawGraph")->trigger();
         QCOMPARE(hover(100), QString());
+    }
+
+    // A new graph hides the last one's tooltip as it starts, at once, not after the tooltip's
+    // own delay: the old point must not stand over the cleared surface while the new graph is
+    // drawn. The key that presses OK leaves the focus where it is, which would hide the tooltip.
+    void tooltipGoesAsANewGraphStarts_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        // clang-format off
+        QTest::newRow("OK pressed with Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("OK pressed with Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("OK pressed with the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        // clang-format on
+    }
+    void tooltipGoesAsANewGraphStarts() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        draw({"2", "10", "1000", "5", "1", "1"});
+        auto* ok = find<QPushButton>("CountBtn");
+        ok->setFocus();
+        QVERIFY(QTest::qWaitFor([ok] { return ok->hasFocus(); }, kWaitMilliseconds));
+        QCOMPARE(hover(216), QString("n = 1 — 1000"));
+        QString readoutMeanwhile;
+        QString tooltipMeanwhile = "not looked at";
+        // posted before the graph, the look comes as the graph's wait first runs the event loop
+        QTimer::singleShot(0, [&] {
+            readoutMeanwhile = find<QLabel>("readoutHorizontal")->text();
+            tooltipMeanwhile = QToolTip::isVisible() ? QToolTip::text() : QString();
+        });
+        QTest::keyClick(ok, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(readoutMeanwhile, QString("Идёт построение графика…"));
+        QCOMPARE(tooltipMeanwhile, QString());
+        QVERIFY(!QToolTip::isVisible());
+        // the new graph's own tooltip shows as before
+        QCOMPARE(hover(216), QString("n = 1 — 1000"));
     }
 
     void descriptionFollowsEachGraph() {

@@ -154,29 +154,47 @@ private slots:
         QTest::addColumn<CalcState>("state");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<int>("place");
+        // the end that the last key would have gone past: "start", "end" or none
+        QTest::addColumn<QString>("edge");
         // 1000 years by 0.1: 10001 additions that wander off the tenths (page 1000)
         const CalcState long_ = params(1000, 5, 100, 1, 12, 0.1);
+        const int longLast = int(plainGrid(long_).size() - 1);
         // clang-format off
-        QTest::newRow("the focus starts on the first value") << twoYears() << "" << 0;
-        QTest::newRow("one on") << twoYears() << ">" << 1;
-        QTest::newRow("on past the last stays on it") << twoYears() << ">>>>" << 2;
-        QTest::newRow("back before the first stays on it") << twoYears() << "<<" << 0;
-        QTest::newRow("End, the last of an n the grid misses") << tenValues() << "E" << 9;
-        QTest::newRow("End then back") << tenValues() << "E<" << 8;
-        QTest::newRow("a tenth of ten values is one") << tenValues() << "D" << 1;
-        QTest::newRow("PgDn on a long grid") << long_ << "D" << 1000;
-        QTest::newRow("PgDn twice and one on") << long_ << "DD>" << 2001;
-        QTest::newRow("PgDn near the end stops on the last") << long_ << "EUD>D" << int(plainGrid(long_).size() - 1);
-        QTest::newRow("PgUp from the end") << long_ << "EU" << int(plainGrid(long_).size() - 1 - 1000);
-        QTest::newRow("PgUp near the start stops on the first") << long_ << ">>U" << 0;
-        QTest::newRow("End then Home") << long_ << "EH" << 0;
-        QTest::newRow("End and one back on a long grid") << long_ << "E<" << int(plainGrid(long_).size() - 2);
+        QTest::newRow("the focus starts on the first value") << twoYears() << "" << 0 << "";
+        QTest::newRow("one on") << twoYears() << ">" << 1 << "";
+        QTest::newRow("on past the last stays on it") << twoYears() << ">>>>" << 2 << "end";
+        QTest::newRow("back before the first stays on it") << twoYears() << "<<" << 0 << "start";
+        QTest::newRow("End, the last of an n the grid misses") << tenValues() << "E" << 9 << "";
+        QTest::newRow("End then back") << tenValues() << "E<" << 8 << "";
+        QTest::newRow("a tenth of ten values is one") << tenValues() << "D" << 1 << "";
+        QTest::newRow("PgDn on a long grid") << long_ << "D" << 1000 << "";
+        QTest::newRow("PgDn twice and one on") << long_ << "DD>" << 2001 << "";
+        QTest::newRow("PgDn near the end stops on the last") << long_ << "EUD>D" << longLast << "end";
+        QTest::newRow("PgUp from the end") << long_ << "EU" << longLast - 1000 << "";
+        QTest::newRow("PgUp near the start stops on the first") << long_ << ">>U" << 0 << "start";
+        QTest::newRow("End then Home") << long_ << "EH" << 0 << "";
+        QTest::newRow("End and one back on a long grid") << long_ << "E<" << longLast - 1 << "";
+        QTest::newRow("→ on the last value") << tenValues() << "E>" << 9 << "end";
+        QTest::newRow("PgDn on the last value") << tenValues() << "ED" << 9 << "end";
+        QTest::newRow("PgDn less than a page before the end") << long_ << "EU>D" << longLast << "end";
+        QTest::newRow("PgDn exactly a page before the end lands on it") << long_ << "EUD" << longLast << "";
+        QTest::newRow("← on the first value") << tenValues() << "<" << 0 << "start";
+        QTest::newRow("PgUp on the first value") << long_ << "U" << 0 << "start";
+        QTest::newRow("PgUp less than a page after the start") << long_ << "D<U" << 0 << "start";
+        QTest::newRow("PgUp exactly a page after the start lands on it") << long_ << "DU" << 0 << "";
+        QTest::newRow("Home on the first value goes past nothing") << twoYears() << "H" << 0 << "";
+        QTest::newRow("End on the last value goes past nothing") << twoYears() << "EE" << 2 << "";
+        QTest::newRow("back from the end after going past it") << twoYears() << "E><" << 1 << "";
+        QTest::newRow("on from the start after going back past it") << twoYears() << "<>" << 1 << "";
+        QTest::newRow("a grid of one value: on past its end") << params(0, 10, 1000, 5, 1, 1) << ">" << 0 << "end";
+        QTest::newRow("a grid of one value: back past its start") << params(0, 10, 1000, 5, 1, 1) << "U" << 0 << "start";
         // clang-format on
     }
     void keyWalk() {
         QFETCH(CalcState, state);
         QFETCH(QString, keys);
         QFETCH(int, place);
+        QFETCH(QString, edge);
         const std::vector<float> grid = plainGrid(state);
         Readout r;
         r.readout.graphFinished(drawn(state));
@@ -184,7 +202,11 @@ private slots:
         for (QChar c : keys)
             QVERIFY(r.readout.walk(keyOf(c.toLatin1())));
         QCOMPARE(r.readout.point(), std::optional<float>(grid.at(std::size_t(place))));
-        const std::string text = plainText(state, grid.at(std::size_t(place)));
+        std::string text = plainText(state, grid.at(std::size_t(place)));
+        if (edge == "start")
+            text = "Начало графика. " + text;
+        else if (edge == "end")
+            text = "Конец графика. " + text;
         QCOMPARE(r.point.text(), text);
         QCOMPARE(r.surfaceName.text(), "График: " + text);
     }
@@ -203,6 +225,43 @@ private slots:
                                   "surfaceName.setText(\"График: n = 1 — 1000\")",
                                   "point.setText(\"n = 2 — 2150\")",
                                   "surfaceName.setText(\"График: n = 2 — 2150\")",
+                              }));
+    }
+
+    // Every key is told to a screen reader, a key pressed again at an end too, so that each
+    // press is heard; the focus coming back to the same point is not told twice.
+    void eachKeyIsTold() {
+        Readout r;
+        r.readout.graphFinished(drawn(twoYears()));
+        r.readout.focused();
+        r.log.clear();
+        r.readout.focused();
+        r.readout.walk(WalkKey::Last);
+        r.readout.walk(WalkKey::Next);
+        r.readout.walk(WalkKey::Next);
+        r.readout.walk(WalkKey::Last);
+        r.readout.walk(WalkKey::Previous);
+        r.readout.walk(WalkKey::First);
+        r.readout.walk(WalkKey::PageUp);
+        r.readout.walk(WalkKey::PageUp);
+        QCOMPARE(r.log.calls, (std::vector<std::string>{
+                                  "point.setText(\"n = 0 — 0\")",
+                                  "point.setText(\"n = 2 — 2150\")",
+                                  "surfaceName.setText(\"График: n = 2 — 2150\")",
+                                  "point.setText(\"Конец графика. n = 2 — 2150\")",
+                                  "surfaceName.setText(\"График: Конец графика. n = 2 — 2150\")",
+                                  "point.setText(\"Конец графика. n = 2 — 2150\")",
+                                  "surfaceName.setText(\"График: Конец графика. n = 2 — 2150\")",
+                                  "point.setText(\"n = 2 — 2150\")",
+                                  "surfaceName.setText(\"График: n = 2 — 2150\")",
+                                  "point.setText(\"n = 1 — 1000\")",
+                                  "surfaceName.setText(\"График: n = 1 — 1000\")",
+                                  "point.setText(\"n = 0 — 0\")",
+                                  "surfaceName.setText(\"График: n = 0 — 0\")",
+                                  "point.setText(\"Начало графика. n = 0 — 0\")",
+                                  "surfaceName.setText(\"График: Начало графика. n = 0 — 0\")",
+                                  "point.setText(\"Начало графика. n = 0 — 0\")",
+                                  "surfaceName.setText(\"График: Начало графика. n = 0 — 0\")",
                               }));
     }
 
