@@ -48,6 +48,16 @@ class TestJournalWindow : public QObject {
         auto* journal = m_window->findChild<JournalWindow*>("journalWindow");
         return journal;
     }
+    // The journal opened and active, as the keys typed in it need; null when it is not.
+    JournalWindow* openActiveJournal() {
+        JournalWindow* journal = openJournal();
+        // (a window on top of the main one counts as active while the main one is)
+        if (!journal ||
+            !QTest::qWaitFor([journal] { return QApplication::activeWindow() == journal; },
+                             kWaitMilliseconds))
+            return nullptr;
+        return journal;
+    }
     // what the table shows at a row of the view, column by column
     static QStringList viewRow(const QTableView& table, int row) {
         QStringList cells;
@@ -95,7 +105,7 @@ private slots:
     }
 
     void ctrlCCopiesTheSelectedRowsInTheViewsOrder() {
-        QTableView& table = openJournal()->table();
+        QTableView& table = openActiveJournal()->table();
         table.sortByColumn(3, Qt::AscendingOrder);
         table.selectRow(0);
         table.setFocus();
@@ -111,7 +121,7 @@ private slots:
     }
 
     void enterOnARowBringsItsInputsBack() {
-        QTableView& table = openJournal()->table();
+        QTableView& table = openActiveJournal()->table();
         const QString shown = edit("SummaTxt")->text();
         table.setFocus();
         table.setCurrentIndex(table.model()->index(1, 3));

@@ -61,7 +61,13 @@ private:
     bool m_busy = false;
 };
 
-// The window with its journal, on the recording fake; every row is taken at 14:05:09.
+using namespace std::chrono_literals;
+
+// The moment every row of the fake window is taken at.
+const LocalTime kTaken = std::chrono::local_days(2027y / 1 / 2) + 14h + 5min + 9s;
+
+// The window with its journal, on the recording fake; every row is taken at 14:05:09 on
+// 2 January 2027.
 struct JournalWindow : fake::CalcControls {
     explicit JournalWindow(const std::string& separator = ".") : sep(separator) {
         for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
@@ -89,7 +95,7 @@ struct JournalWindow : fake::CalcControls {
     fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
     fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
     Journal journal;
-    JournalRecorder recorder{journal, fields, sep, [] { return std::string("14:05:09"); }};
+    JournalRecorder recorder{journal, fields, sep, [] { return kTaken; }};
     JournaledGraph graph{GraphicPicBx, SummaTxt, boxes, recorder, sep};
     CalculateCommand command{state, fields, boxes, graph, sep};
     FrmMainLogic logic{
@@ -180,17 +186,17 @@ private slots:
         // clang-format off
         QTest::newRow("calculation adds its sum, not the greyed graph step")
             << 'I' << Texts{"2", "10", "1000", "5", "1", "7"} << false << std::string()
-            << std::string("1\t14:05:09\tРасчёт\t2\t10\t1000\t5\t1\t\t2150\t\t\n");
+            << std::string("1\t2027-01-02T14:05:09\tРасчёт\t2\t10\t1000\t5\t1\t\t2150\t\t\n");
         QTest::newRow("graph adds its largest value and its marked minimum at the origin")
             << 'G' << Texts{"2", "10", "1000", "5", "1", "1"} << false << std::string()
-            << std::string("1\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
         // f(1) = 1000, f(2) = -900, f(3) = 3010 with the payment growing by -300 %
         QTest::newRow("graph adds a minimum below zero and the n it was found at")
             << 'G' << Texts{"3", "10", "1000", "-300", "1", "1"} << false << std::string()
-            << std::string("1\t14:05:09\tГрафик\t3\t10\t1000\t-300\t1\t1\t3010\t-900\t2\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t3\t10\t1000\t-300\t1\t1\t3010\t-900\t2\n");
         QTest::newRow("inputs typed during the graph do not change its row")
             << 'G' << Texts{"2", "10", "1000", "5", "1", "1"} << false << std::string("9")
-            << std::string("1\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
         // long enough for the stop to be seen: it is asked for every few thousand values
         QTest::newRow("cancelled graph adds nothing")
             << 'G' << Texts{"10000", "1", "1", "1", "1", "1"} << true << std::string()
@@ -304,10 +310,14 @@ private slots:
         QTest::addColumn<std::string>("sep");
         QTest::addColumn<bool>("onlySecond");
         QTest::addColumn<std::string>("table");
-        const std::string first = "1\t14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098.809\t\t\n";
-        const std::string second = "2\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0.5\t2150\t0\t0\n";
-        const std::string firstComma = "1\t14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098,809\t\t\n";
-        const std::string secondComma = "2\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0,5\t2150\t0\t0\n";
+        const std::string first =
+            "1\t2027-01-02T14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098.809\t\t\n";
+        const std::string second =
+            "2\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0.5\t2150\t0\t0\n";
+        const std::string firstComma =
+            "1\t2027-01-02T14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098,809\t\t\n";
+        const std::string secondComma =
+            "2\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0,5\t2150\t0\t0\n";
         // clang-format off
         QTest::newRow("point locale, none selected copies all") << std::string(".") << false << kHeading + first + second;
         QTest::newRow("comma locale, none selected copies all") << std::string(",") << false << kHeading + firstComma + secondComma;
@@ -338,11 +348,11 @@ private slots:
             "Минимум", "n минимума"};
         // clang-format off
         QTest::newRow("point locale, comma-separated") << std::string(".") << std::vector<Texts>{heading,
-            {"1", "14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098.809", "", ""},
-            {"2", "14:05:09", "График", "3", "10", "1000", "-300", "1", "0.5", "3010", "-900", "2"}};
+            {"1", "2027-01-02T14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098.809", "", ""},
+            {"2", "2027-01-02T14:05:09", "График", "3", "10", "1000", "-300", "1", "0.5", "3010", "-900", "2"}};
         QTest::newRow("comma locale, semicolon-separated") << std::string(",") << std::vector<Texts>{heading,
-            {"1", "14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098,809", "", ""},
-            {"2", "14:05:09", "График", "3", "10", "1000", "-300", "1", "0,5", "3010", "-900", "2"}};
+            {"1", "2027-01-02T14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098,809", "", ""},
+            {"2", "2027-01-02T14:05:09", "График", "3", "10", "1000", "-300", "1", "0,5", "3010", "-900", "2"}};
         // clang-format on
     }
     void csvReadBack() {
