@@ -67,7 +67,6 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
     setWindowTitle(QStringLiteral("Журнал расчётов"));
     // a window to keep open beside the main one, as large as its rows want
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
-    setSizeGripEnabled(true);
 
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(JournalModel::kSortRole);
