@@ -222,12 +222,21 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text().count('\n'), 4);
     }
 
+    void enterOnARowBringsItsInputsBack_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::NoModifier);
+        QTest::newRow("the keypad's Enter")
+            << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
     void enterOnARowBringsItsInputsBack() {
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QTableView& table = openActiveJournal()->table();
         const QString shown = edit("SummaTxt")->text();
         table.setFocus();
         table.setCurrentIndex(table.model()->index(1, 3));
-        QTest::keyClick(&table, Qt::Key_Return);
+        QTest::keyClick(&table, key, modifiers);
         QCOMPARE(texts(), (QStringList{"9", "10", "1000", "5", "1", ""}));
         QCOMPARE(m_window->state().mMode, std::string("I"));
         QCOMPARE(edit("SummaTxt")->text(), shown);
