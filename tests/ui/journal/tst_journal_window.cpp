@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -591,9 +592,8 @@ private slots:
                                   : (QStringList{"3", "1.5E+07", "20"}));
     }
 
-    // The time column: the date too where the row is not from the clock's day, and from
-    // midnight on for the rows of the day that ended; the copied table and the CSV file give
-    // the moment in ISO 8601.
+    // The time column: the date too where the row is not from the clock's day; the copied
+    // table and the CSV file give the moment in ISO 8601.
     void timesShownCopiedAndSaved() {
         ShownJournal j(std::chrono::local_days(2027y / 1 / 2) + 23h + 59min + 59s);
         QVERIFY(j.active());
@@ -624,16 +624,31 @@ private slots:
             times << line.section(',', 1, 1);
         QCOMPARE(times, (QStringList{"Время", "2027-01-01T10:00:00", "2027-01-02T11:00:00",
                                      "2027-01-02T09:00:00"}));
+    }
 
-        // midnight: the rows of 2 January show their date
-        j.now = std::chrono::local_days(2027y / 1 / 3) + 0s;
-        QTRY_COMPARE_WITH_TIMEOUT(
-            j.column(1),
-            (QStringList{"01.01.2027 10:00:00", "02.01.2027 11:00:00", "02.01.2027 09:00:00"}),
-            kWaitMilliseconds);
-        // wide enough for the longer texts
-        QVERIFY(j.table().columnWidth(1) >
-                j.table().fontMetrics().horizontalAdvance("02.01.2027 11:00:00"));
+    // At midnight the rows of the day that ended show their date, in a column made wide
+    // enough for it.
+    void midnightDatesTheDayThatEnded() {
+        Journal journal;
+        JournalRow row;
+        row.date = "2027-01-02";
+        row.time = "11:00:00";
+        journal.add(row);
+        QuietBoxes boxes;
+        LocalTime now = std::chrono::local_days(2027y / 1 / 2) + 23h + 59min + 59s;
+        JournalWindow window(journal, boxes, ".", nullptr, [&now] { return now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kWaitMilliseconds));
+        const QAbstractItemModel& shown = *window.table().model();
+        QSignalSpy changed(&shown, &QAbstractItemModel::dataChanged);
+        QCOMPARE(shown.index(0, 1).data().toString(), QString("11:00:00"));
+        const int dated = window.table().fontMetrics().horizontalAdvance("02.01.2027 11:00:00");
+        QVERIFY(window.table().columnWidth(1) < dated);
+        now = std::chrono::local_days(2027y / 1 / 3) + 0s;
+        QTRY_VERIFY_WITH_TIMEOUT(window.table().columnWidth(1) > dated, kWaitMilliseconds);
+        QCOMPARE(shown.index(0, 1).data().toString(), QString("02.01.2027 11:00:00"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).value<QModelIndex>().column(), 1);
     }
 };
 
