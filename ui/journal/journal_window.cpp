@@ -1,6 +1,7 @@
 #include "ui/journal/journal_window.h"
 
 #include "ui/exports/atomic_file_write.h"
+#include "ui/journal/journal_menu.h"
 #include "ui/journal/journal_model.h"
 #include "ui/platform/qt_text.h"
 #include "window/exports/csv_format.h"
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -39,19 +38,6 @@ QPushButton* addButton(QHBoxLayout& row, const char* name, const QString& captio
     button->setAutoDefault(false);
     row.addWidget(button);
     return button;
-}
-
-// Shift+F10 and the menu key open the table's context menu.
-bool opensMenu(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers mods =
-        key.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    return (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
-           (key.key() == Qt::Key_Menu && mods == Qt::NoModifier);
-}
-
-QString sortText(JournalColumn column, const char* order) {
-    return QStringLiteral("Сортировать по столбцу «%1» %2")
-        .arg(fromUtf8(journalHeading(column)), QString::fromUtf8(order));
 }
 
 } // namespace
@@ -83,8 +69,6 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
     m_table->verticalHeader()->hide();
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(int(JournalColumn::Number), Qt::AscendingOrder);
-    m_table->installEventFilter(this);
-    m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableView::doubleClicked, this, [this] { bringBackCurrent(); });
 
     m_dropped->setObjectName(QStringLiteral("journalDropped"));
@@ -109,22 +93,9 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
 
-    m_sortUp = new QAction(this);
-    m_sortUp->setObjectName(QStringLiteral("journalSortUp"));
-    m_sortDown = new QAction(this);
-    m_sortDown->setObjectName(QStringLiteral("journalSortDown"));
-    for (QAction* sort : {m_sortUp, m_sortDown})
-        sort->setCheckable(true);
-    connect(m_sortUp, &QAction::triggered, this,
-            [this] { sortBy(m_menuColumn, Qt::AscendingOrder); });
-    connect(m_sortDown, &QAction::triggered, this,
-            [this] { sortBy(m_menuColumn, Qt::DescendingOrder); });
-
-    m_menu = new QMenu(m_table);
-    m_menu->setObjectName(QStringLiteral("journalMenu"));
-    m_menu->addActions({m_bringBackAction, m_copyAction, m_removeAction, m_undoAction});
-    m_menu->addSeparator();
-    m_menu->addActions({m_sortUp, m_sortDown});
+    m_menu =
+        new JournalMenu(*m_table, {m_bringBackAction, m_copyAction, m_removeAction, m_undoAction});
+    m_menu->onSort = [this](int column, Qt::SortOrder order) { sortBy(column, order); };
 
     auto* buttons = new QHBoxLayout;
     m_bringBack = addButton(*buttons, "journalBringBack", QStringLiteral("Подставить"));
@@ -204,6 +175,10 @@ void JournalWindow::fitWidth() {
 }
 
 JournalWindow::~JournalWindow() = default;
+
+QMenu& JournalWindow::menu() const {
+    return m_menu->menu();
+}
 
 void JournalWindow::rowAdded() {
     m_model->rowAdded();
@@ -332,63 +307,6 @@ void JournalWindow::undoRemoval() {
 void JournalWindow::sortBy(int column, Qt::SortOrder order) {
     m_table->sortByColumn(column, order);
     m_table->scrollTo(m_table->currentIndex());
-}
-
-void JournalWindow::openMenu(int column, const QPoint& at, bool fromKeyboard) {
-    m_menuColumn = column;
-    const auto heading = static_cast<JournalColumn>(column);
-    m_sortUp->setText(sortText(heading, "по возрастанию"));
-    m_sortDown->setText(sortText(heading, "по убыванию"));
-    const QHeaderView& header = *m_table->horizontalHeader();
-    const bool sorted = header.sortIndicatorSection() == column;
-    m_sortUp->setChecked(sorted && header.sortIndicatorOrder() == Qt::AscendingOrder);
-    m_sortDown->setChecked(sorted && header.sortIndicatorOrder() == Qt::DescendingOrder);
-    m_menu->popup(at);
-    // from the keyboard the first command is chosen at once, and so said
-    if (fromKeyboard)
-        for (QAction* action : m_menu->actions())
-            if (action->isEnabled() && !action->isSeparator()) {
-                m_menu->setActiveAction(action);
-                break;
-            }
-}
-
-// at the current cell, in the current cell's column (the sorted one when there is none)
-void JournalWindow::openMenuAtCurrent() {
-    const QModelIndex current = m_table->currentIndex();
-    const int column =
-        current.isValid() ? current.column() : m_table->horizontalHeader()->sortIndicatorSection();
-    const QRect cell = current.isValid() ? m_table->visualRect(current) : QRect();
-    const QRect shown = m_table->viewport()->rect();
-    const QPoint corner = cell.isValid() && shown.intersects(cell)
-                              ? QPoint(std::clamp(cell.left(), 0, shown.right()),
-                                       std::min(cell.bottom(), shown.bottom()))
-                              : shown.topLeft();
-    openMenu(std::clamp(column, 0, kJournalColumns - 1), m_table->viewport()->mapToGlobal(corner),
-             true);
-}
-
-bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table && event->type() == QEvent::KeyPress &&
-        opensMenu(*static_cast<QKeyEvent*>(event))) {
-        openMenuAtCurrent();
-        return true;
-    }
-    if ((watched == m_table || watched == m_table->viewport()) &&
-        event->type() == QEvent::ContextMenu) {
-        const auto* asked = static_cast<QContextMenuEvent*>(event);
-        if (asked->reason() == QContextMenuEvent::Keyboard) {
-            openMenuAtCurrent();
-        } else {
-            const QModelIndex under =
-                m_table->indexAt(m_table->viewport()->mapFromGlobal(asked->globalPos()));
-            const int column =
-                under.isValid() ? under.column() : std::max(m_table->currentIndex().column(), 0);
-            openMenu(column, asked->globalPos(), false);
-        }
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void JournalWindow::update() {

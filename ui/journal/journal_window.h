@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class JournalMenu;
 class JournalModel;
 class QAction;
 class QLabel;
@@ -58,20 +59,15 @@ public:
     void sortBy(int column, Qt::SortOrder order);
 
     QTableView& table() const { return *m_table; }
-    // The table's context menu, made once and filled again at each opening.
-    QMenu& menu() const { return *m_menu; }
+    // The table's context menu.
+    QMenu& menu() const;
 
     // «Подставить» on a row.
     std::function<void(const JournalRow&)> onBringBack;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QAction* addCommand(const char* name, const QString& text, QList<QKeySequence> keys,
                         Qt::ShortcutContext context, void (JournalWindow::*run)());
-    void openMenu(int column, const QPoint& at, bool fromKeyboard);
-    void openMenuAtCurrent();
     void armMidnight();
     void update();
     void fitWidth();
@@ -92,10 +88,7 @@ private:
     QAction* m_copyAction;
     QAction* m_removeAction;
     QAction* m_undoAction;
-    QAction* m_sortUp;
-    QAction* m_sortDown;
-    QMenu* m_menu;
-    int m_menuColumn = 0;
+    JournalMenu* m_menu;
     // the rows of the day that ends show their date from the next one on
     QTimer m_midnight;
 };
