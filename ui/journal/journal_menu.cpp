@@ -30,8 +30,8 @@ QString sortText(JournalColumn column, const char* order) {
 } // namespace
 
 JournalMenu::JournalMenu(QTableView& table, const QList<QAction*>& commands)
-    : QObject(&table), m_table(table), m_sortUp(new QAction(this)), m_sortDown(new QAction(this)),
-      m_menu(new QMenu(&table)) {
+    : QObject(&table), m_table(table), m_viewport(table.viewport()), m_sortUp(new QAction(this)),
+      m_sortDown(new QAction(this)), m_menu(new QMenu(&table)) {
     m_sortUp->setObjectName(QStringLiteral("journalSortUp"));
     m_sortDown->setObjectName(QStringLiteral("journalSortDown"));
     for (QAction* sort : {m_sortUp, m_sortDown})
@@ -50,7 +50,7 @@ JournalMenu::JournalMenu(QTableView& table, const QList<QAction*>& commands)
     m_menu->addSeparator();
     m_menu->addActions({m_sortUp, m_sortDown});
     table.installEventFilter(this);
-    table.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void JournalMenu::open(int column, const QPoint& at, bool fromKeyboard) {
@@ -79,28 +79,30 @@ void JournalMenu::openAtCurrent() {
     const int column =
         current.isValid() ? current.column() : m_table.horizontalHeader()->sortIndicatorSection();
     const QRect cell = current.isValid() ? m_table.visualRect(current) : QRect();
-    const QRect shown = m_table.viewport()->rect();
+    const QRect shown = m_viewport->rect();
     const QPoint corner = cell.isValid() && shown.intersects(cell)
                               ? QPoint(std::clamp(cell.left(), 0, shown.right()),
                                        std::min(cell.bottom(), shown.bottom()))
                               : shown.topLeft();
-    open(std::clamp(column, 0, kJournalColumns - 1), m_table.viewport()->mapToGlobal(corner), true);
+    open(std::clamp(column, 0, kJournalColumns - 1), m_viewport->mapToGlobal(corner), true);
 }
 
 bool JournalMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_table && event->type() == QEvent::KeyPress &&
+    // by the event first: the table sends others while it is being destroyed, when it can no
+    // longer be asked for its viewport
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched == &m_table &&
         opensMenu(*static_cast<QKeyEvent*>(event))) {
         openAtCurrent();
         return true;
     }
-    if ((watched == &m_table || watched == m_table.viewport()) &&
-        event->type() == QEvent::ContextMenu) {
+    if (type == QEvent::ContextMenu && (watched == &m_table || watched == m_viewport)) {
         const auto* asked = static_cast<QContextMenuEvent*>(event);
         if (asked->reason() == QContextMenuEvent::Keyboard) {
             openAtCurrent();
         } else {
             const QModelIndex under =
-                m_table.indexAt(m_table.viewport()->mapFromGlobal(asked->globalPos()));
+                m_table.indexAt(m_viewport->mapFromGlobal(asked->globalPos()));
             const int column =
                 under.isValid() ? under.column() : std::max(m_table.currentIndex().column(), 0);
             open(column, asked->globalPos(), false);

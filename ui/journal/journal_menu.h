@@ -10,6 +10,7 @@ class QAction;
 class QMenu;
 class QPoint;
 class QTableView;
+class QWidget;
 
 // The journal table's context menu: the window's commands, then the sort by the column it was
 // opened on, ascending and descending, the order in force checked. The menu key and Shift+F10
@@ -34,6 +35,7 @@ private:
     void openAtCurrent();
 
     QTableView& m_table;
+    QWidget* m_viewport;
     QAction* m_sortUp;
     QAction* m_sortDown;
     QMenu* m_menu;
