@@ -219,6 +219,8 @@ class JournalKeysTest(unittest.TestCase):
         self.assertEqual(window.get_role(), Atspi.Role.DIALOG)
         table = table_of(window)
         heard.wait(("object:state-changed:focused", "table", JOURNAL_TITLE), "the table's focus")
+        # and then where the arrows start: the newest row, whose number is 3
+        heard.wait(("object:state-changed:focused", "table-cell", "3"), "the current cell")
         buttons = {a.get_name(): a for a in descendants(window)
                    if a.get_role() == Atspi.Role.PUSH_BUTTON}
         self.assertEqual(sorted(buttons), sorted(BUTTONS))
@@ -230,10 +232,12 @@ class JournalKeysTest(unittest.TestCase):
             self.assertIn(Atspi.StateType.FOCUSED, states(buttons[name]))
         self.press("Tab")
         heard.wait(("object:state-changed:focused", "table", JOURNAL_TITLE), "Tab back")
+        heard.wait(("object:state-changed:focused", "table-cell", "3"), "the current cell")
         self.press("shift+Tab")
         heard.wait(("object:state-changed:focused", "push-button", "Очистить"), "Shift+Tab")
         self.press("Tab")
         heard.wait(("object:state-changed:focused", "table", JOURNAL_TITLE), "Tab")
+        heard.wait(("object:state-changed:focused", "table-cell", "3"), "the current cell")
 
         # the arrows move inside the table: to the newest row's cell in «Периодов»
         self.press("Right", "Right", "Right")
@@ -253,6 +257,7 @@ class JournalKeysTest(unittest.TestCase):
         heard.wait(("object:state-changed:focused", "menu-item", PERIODS_MENU[-1]), "↑")
         self.press("Return")
         heard.wait(("object:state-changed:focused", "table", JOURNAL_TITLE), "Enter")
+        heard.wait(("object:state-changed:focused", "table-cell", "1"), "the current cell")
         wait_until(lambda: self.column(table, 3) == ["3", "2", "1"], DEADLINE,
                    lambda: f"the rows sorted by «Периодов» descending ({self.column(table, 3)})")
         self.assertEqual(self.column(table, 0), ["2", "1", "3"])
@@ -271,6 +276,7 @@ class JournalKeysTest(unittest.TestCase):
                           "Сортировать по столбцу «Режим» по убыванию"])
         self.press("Escape")
         heard.wait(("object:state-changed:focused", "table", JOURNAL_TITLE), "Esc in the menu")
+        heard.wait(("object:state-changed:focused", "table-cell", "Расчёт"), "the current cell")
         self.assertIn(Atspi.StateType.SHOWING, states(window))
         self.press("Right")
         heard.wait(("object:state-changed:focused", "table-cell", "1"), "→")

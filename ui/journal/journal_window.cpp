@@ -6,6 +6,7 @@
 #include "ui/platform/qt_text.h"
 #include "window/exports/csv_format.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -129,6 +130,8 @@ JournalWindow::JournalWindow(Journal& journal, toolkit::MessageBoxes& boxes,
     m_table->scrollToBottom();
     update();
     fitWidth();
+
+    m_table->installEventFilter(this);
 
     m_midnight.setSingleShot(true);
     m_midnight.setTimerType(Qt::PreciseTimer);
@@ -307,6 +310,30 @@ void JournalWindow::undoRemoval() {
 void JournalWindow::sortBy(int column, Qt::SortOrder order) {
     m_table->sortByColumn(column, order);
     m_table->scrollTo(m_table->currentIndex());
+}
+
+bool JournalWindow::eventFilter(QObject* watched, QEvent* event) {
+    // after the focus event the table sends of itself, so that the cell is said last
+    if (watched == m_table && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, &JournalWindow::tellCurrentCell, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+// The table tells a screen reader of its current cell only when the cell changes, so one that
+// comes back to the table by Tab or from its menu would hear the table's name alone and not
+// where the arrows go on from.
+void JournalWindow::tellCurrentCell() {
+    const QModelIndex current = m_table->currentIndex();
+    if (!QAccessible::isActive() || !current.isValid() || !m_table->hasFocus())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(m_table);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell = cells ? cells->cellAt(current.row(), current.column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent told(m_table, QAccessible::Focus);
+    told.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&told);
 }
 
 void JournalWindow::update() {

@@ -65,7 +65,11 @@ public:
     // «Подставить» on a row.
     std::function<void(const JournalRow&)> onBringBack;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void tellCurrentCell();
     QAction* addCommand(const char* name, const QString& text, QList<QKeySequence> keys,
                         Qt::ShortcutContext context, void (JournalWindow::*run)());
     void armMidnight();
