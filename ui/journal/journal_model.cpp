@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,8 +23,10 @@ bool isNumberColumn(JournalColumn column) {
 
 } // namespace
 
-JournalModel::JournalModel(const Journal& journal, QObject* parent)
-    : QAbstractTableModel(parent), m_journal(journal), m_rows(int(journal.size())) {}
+JournalModel::JournalModel(const Journal& journal, std::function<LocalTime()> clock,
+                           QObject* parent)
+    : QAbstractTableModel(parent), m_journal(journal), m_clock(std::move(clock)),
+      m_rows(int(journal.size())) {}
 
 int JournalModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
@@ -41,6 +44,8 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+        if (column == JournalColumn::Time)
+            return fromUtf8(journalShownTime(row, m_clock()));
         // the inputs as they were typed, the results as the result field showed them
         return fromUtf8(journalCell(row, column, "."));
     case Qt::TextAlignmentRole:
@@ -49,8 +54,9 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     case kSortRole:
         switch (column) {
         case JournalColumn::Number:
-            return QVariant::fromValue(qulonglong(row.number));
         case JournalColumn::Time:
+            // the rows were numbered as they came, across midnight and clock changes alike
+            return QVariant::fromValue(qulonglong(row.number));
         case JournalColumn::Mode:
             return fromUtf8(journalCell(row, column, "."));
         case JournalColumn::Result:
@@ -92,8 +98,16 @@ void JournalModel::rowAdded() {
     endInsertRows();
 }
 
-void JournalModel::cleared() {
+void JournalModel::reset() {
     beginResetModel();
     m_rows = int(m_journal.size());
     endResetModel();
+}
+
+void JournalModel::dayChanged() {
+    if (m_rows > 0) {
+        const int time = int(JournalColumn::Time);
+        emit dataChanged(index(0, time), index(m_rows - 1, time),
+                         {Qt::DisplayRole, Qt::AccessibleTextRole});
+    }
 }

@@ -3,6 +3,7 @@
 #include "window/exports/csv_format.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -31,7 +32,16 @@ struct JournalRow {
     // with its answer among the inputs and its sum as the result; -1 for a calculation or a
     // graph. `mode` is then the mode the window was in.
     int found = -1;
+    std::string date; // yyyy-mm-dd, the local date of `time`; empty where it is not known
 };
+
+// A moment of local time to the second, as the calendar and the clock on the wall show it.
+using LocalTime = std::chrono::local_seconds;
+// The local time now.
+LocalTime localNow();
+// yyyy-mm-dd and hh:mm:ss of a moment, as a row keeps them.
+std::string journalDate(LocalTime moment);
+std::string journalTimeOfDay(LocalTime moment);
 
 // The journal's columns, left to right.
 enum class JournalColumn {
@@ -56,27 +66,45 @@ std::string_view journalHeading(JournalColumn column);
 std::string_view journalModeText(char mode);
 // The mode cell: «Расчёт», «График», or for a solved input «Подбор: » and its column's heading.
 std::string journalModeCell(const JournalRow& row);
-// A cell as the table shows it, numbers with the locale's decimal separator `sep`.
+// A cell as the copied and saved tables give it, numbers with the locale's decimal separator
+// `sep`, the moment as ISO 8601 (2027-01-02T19:20:05).
 std::string journalCell(const JournalRow& row, JournalColumn column, std::string_view sep);
+// The time cell as the window shows it at `now`: hh:mm:ss for a row of that day, with the date
+// before it (01.01.2027 23:59:58) for one of another day.
+std::string journalShownTime(const JournalRow& row, LocalTime now);
 // The note under the table once the oldest rows went; empty while none did.
 std::string journalDroppedText(std::uint64_t dropped);
 
-// The rows of one window's life, oldest first. Past kMostRows the oldest go, and `dropped`
-// counts them. Adding a row costs the same at any size.
+// The rows of one window's life, oldest first and so in their numbers' order. Past kMostRows
+// the oldest go, and `dropped` counts them. Adding a row costs the same at any size.
 class Journal {
 public:
     static constexpr std::size_t kMostRows = 10000;
 
     // Numbers the row (after the last row ever added, kept or dropped) and adds it last.
     const JournalRow& add(JournalRow row);
-    void clear(); // rows and the dropped count; the numbering goes on
+    void clear(); // rows, the dropped count and the removals kept; the numbering goes on
+    // Removes the rows at `indexes` (in any order; repeats and indexes past the end are left
+    // out) and keeps them as one removal for undoRemoval(). False when none was removed.
+    bool remove(std::vector<std::size_t> indexes);
+    // Puts the rows of the last removal not yet undone back where their numbers place them
+    // among the rows now kept, the bound holding, and returns the indexes they stand at, in
+    // order; empty when no removal is kept. The removals kept hold kMostRows rows at most,
+    // the oldest removals going first.
+    std::vector<std::size_t> undoRemoval();
+    bool canUndoRemoval() const { return !m_removals.empty(); }
     const std::deque<JournalRow>& rows() const { return m_rows; }
     std::size_t size() const { return m_rows.size(); }
     const JournalRow& row(std::size_t index) const { return m_rows[index]; }
     std::uint64_t dropped() const { return m_dropped; }
 
 private:
+    void keepBound();
+
     std::deque<JournalRow> m_rows;
+    // each removal's rows in their numbers' order, the last removal last
+    std::deque<std::vector<JournalRow>> m_removals;
+    std::size_t m_removedRows = 0;
     std::uint64_t m_dropped = 0;
     std::uint64_t m_lastNumber = 0;
 };

@@ -2,20 +2,10 @@
 
 #include "core/number_to_text.h"
 
-#include <ctime>
 #include <utility>
 
-std::string localTimeOfDay() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
-
 JournalRecorder::JournalRecorder(Journal& journal, CalcFields fields, std::string decimalSeparator,
-                                 std::function<std::string()> clock)
+                                 std::function<LocalTime()> clock)
     : m_journal(journal), m_fields(fields), m_decimalSeparator(std::move(decimalSeparator)),
       m_clock(std::move(clock)) {}
 
@@ -27,7 +17,9 @@ void JournalRecorder::inputsAccepted() {
 
 JournalRow JournalRecorder::rowOfAccepted(char mode) {
     JournalRow row;
-    row.time = m_clock();
+    const LocalTime now = m_clock();
+    row.time = journalTimeOfDay(now);
+    row.date = journalDate(now);
     row.mode = mode;
     row.inputs = std::move(*m_accepted);
     m_accepted.reset();
@@ -66,7 +58,9 @@ void JournalRecorder::graphFinished(const GraphResult& graph) {
 }
 
 void JournalRecorder::solved(JournalRow row) {
-    row.time = m_clock();
+    const LocalTime now = m_clock();
+    row.time = journalTimeOfDay(now);
+    row.date = journalDate(now);
     const JournalRow& added = m_journal.add(std::move(row));
     if (onAdded)
         onAdded(added);

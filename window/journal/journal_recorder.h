@@ -9,9 +9,6 @@
 #include <optional>
 #include <string>
 
-// The local time of day as hh:mm:ss.
-std::string localTimeOfDay();
-
 // Keeps the journal of the window's calculations: the calculate command tells it when the
 // inputs were accepted (their texts are taken then, before a graph's event loop lets the user
 // type on) and when calculation mode showed its sum; the graph's runner tells it when a graph
@@ -19,7 +16,7 @@ std::string localTimeOfDay();
 class JournalRecorder : public CalculationListener {
 public:
     JournalRecorder(Journal& journal, CalcFields fields, std::string decimalSeparator,
-                    std::function<std::string()> clock = localTimeOfDay);
+                    std::function<LocalTime()> clock = localNow);
 
     void inputsAccepted() override;
     void indexShown(float value) override;
@@ -37,6 +34,6 @@ private:
     Journal& m_journal;
     CalcFields m_fields;
     std::string m_decimalSeparator;
-    std::function<std::string()> m_clock;
+    std::function<LocalTime()> m_clock;
     std::optional<std::array<std::string, 6>> m_accepted;
 };

@@ -8,6 +8,9 @@
 
 #include <QTest>
 
+#include <chrono>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,7 +64,13 @@ private:
     bool m_busy = false;
 };
 
-// The window with its journal, on the recording fake; every row is taken at 14:05:09.
+using namespace std::chrono_literals;
+
+// The moment every row of the fake window is taken at.
+const LocalTime kTaken = std::chrono::local_days(2027y / 1 / 2) + 14h + 5min + 9s;
+
+// The window with its journal, on the recording fake; every row is taken at 14:05:09 on
+// 2 January 2027.
 struct JournalWindow : fake::CalcControls {
     explicit JournalWindow(const std::string& separator = ".") : sep(separator) {
         for (InputField f : {InputField::PeriodQty, InputField::PercentRate, InputField::YearRent,
@@ -89,7 +98,8 @@ struct JournalWindow : fake::CalcControls {
     fake::MenuItem mnuWindowIsParamsClear{"mnuWindowIsParamsClear", log, true};
     fake::RecordingSurface GraphicPicBx{"GraphicPicBx", log};
     Journal journal;
-    JournalRecorder recorder{journal, fields, sep, [] { return std::string("14:05:09"); }};
+    LocalTime now = kTaken; // the clock
+    JournalRecorder recorder{journal, fields, sep, [this] { return now; }};
     JournaledGraph graph{GraphicPicBx, SummaTxt, boxes, recorder, sep};
     CalculateCommand command{state, fields, boxes, graph, sep};
     FrmMainLogic logic{
@@ -161,11 +171,50 @@ JournalRow numbered(int k) {
     return row;
 }
 
+// Numbers (or indexes) as runs, the way they read best: "1 3-4 6".
+template <typename Numbers> std::string runs(const Numbers& numbers) {
+    std::string text;
+    for (auto k = numbers.begin(); k != numbers.end();) {
+        auto last = k;
+        while (std::next(last) != numbers.end() && *std::next(last) == *last + 1)
+            ++last;
+        text += (text.empty() ? "" : " ") + std::to_string(*k);
+        if (last != k)
+            text += "-" + std::to_string(*last);
+        k = std::next(last);
+    }
+    return text;
+}
+
+std::string numbersOf(const Journal& journal) {
+    std::vector<std::uint64_t> numbers;
+    for (const JournalRow& row : journal.rows())
+        numbers.push_back(row.number);
+    return runs(numbers);
+}
+
+// The indexes of a step such as "remove 4 1 0-2": single ones and runs.
+std::vector<std::size_t> indexesOf(const std::string& text) {
+    std::vector<std::size_t> indexes;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) {
+        const std::size_t dash = word.find('-');
+        const std::size_t first = std::stoul(word.substr(0, dash));
+        const std::size_t last =
+            dash == std::string::npos ? first : std::stoul(word.substr(dash + 1));
+        for (std::size_t k = first; k <= last; ++k)
+            indexes.push_back(k);
+    }
+    return indexes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Calls)
 Q_DECLARE_METATYPE(std::vector<Texts>)
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(LocalTime)
 
 class TestJournal : public QObject {
     Q_OBJECT
@@ -181,17 +230,17 @@ private slots:
         // clang-format off
         QTest::newRow("calculation adds its sum, not the greyed graph step")
             << 'I' << Texts{"2", "10", "1000", "5", "1", "7"} << false << std::string()
-            << std::string("1\t14:05:09\tРасчёт\t2\t10\t1000\t5\t1\t\t2150\t\t\n");
+            << std::string("1\t2027-01-02T14:05:09\tРасчёт\t2\t10\t1000\t5\t1\t\t2150\t\t\n");
         QTest::newRow("graph adds its largest value and its marked minimum at the origin")
             << 'G' << Texts{"2", "10", "1000", "5", "1", "1"} << false << std::string()
-            << std::string("1\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
         // f(1) = 1000, f(2) = -900, f(3) = 3010 with the payment growing by -300 %
         QTest::newRow("graph adds a minimum below zero and the n it was found at")
             << 'G' << Texts{"3", "10", "1000", "-300", "1", "1"} << false << std::string()
-            << std::string("1\t14:05:09\tГрафик\t3\t10\t1000\t-300\t1\t1\t3010\t-900\t2\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t3\t10\t1000\t-300\t1\t1\t3010\t-900\t2\n");
         QTest::newRow("inputs typed during the graph do not change its row")
             << 'G' << Texts{"2", "10", "1000", "5", "1", "1"} << false << std::string("9")
-            << std::string("1\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
+            << std::string("1\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t1\t2150\t0\t0\n");
         // long enough for the stop to be seen: it is asked for every few thousand values
         QTest::newRow("cancelled graph adds nothing")
             << 'G' << Texts{"10000", "1", "1", "1", "1", "1"} << true << std::string()
@@ -307,10 +356,14 @@ private slots:
         QTest::addColumn<std::string>("sep");
         QTest::addColumn<bool>("onlySecond");
         QTest::addColumn<std::string>("table");
-        const std::string first = "1\t14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098.809\t\t\n";
-        const std::string second = "2\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0.5\t2150\t0\t0\n";
-        const std::string firstComma = "1\t14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098,809\t\t\n";
-        const std::string secondComma = "2\t14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0,5\t2150\t0\t0\n";
+        const std::string first =
+            "1\t2027-01-02T14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098.809\t\t\n";
+        const std::string second =
+            "2\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0.5\t2150\t0\t0\n";
+        const std::string firstComma =
+            "1\t2027-01-02T14:05:09\tРасчёт\t1\t10\t1000\t5\t2\t\t2098,809\t\t\n";
+        const std::string secondComma =
+            "2\t2027-01-02T14:05:09\tГрафик\t2\t10\t1000\t5\t1\t0,5\t2150\t0\t0\n";
         // clang-format off
         QTest::newRow("point locale, none selected copies all") << std::string(".") << false << kHeading + first + second;
         QTest::newRow("comma locale, none selected copies all") << std::string(",") << false << kHeading + firstComma + secondComma;
@@ -341,11 +394,11 @@ private slots:
             "Минимум", "n минимума"};
         // clang-format off
         QTest::newRow("point locale, comma-separated") << std::string(".") << std::vector<Texts>{heading,
-            {"1", "14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098.809", "", ""},
-            {"2", "14:05:09", "График", "3", "10", "1000", "-300", "1", "0.5", "3010", "-900", "2"}};
+            {"1", "2027-01-02T14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098.809", "", ""},
+            {"2", "2027-01-02T14:05:09", "График", "3", "10", "1000", "-300", "1", "0.5", "3010", "-900", "2"}};
         QTest::newRow("comma locale, semicolon-separated") << std::string(",") << std::vector<Texts>{heading,
-            {"1", "14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098,809", "", ""},
-            {"2", "14:05:09", "График", "3", "10", "1000", "-300", "1", "0,5", "3010", "-900", "2"}};
+            {"1", "2027-01-02T14:05:09", "Расчёт", "1", "10", "1000", "5", "2", "", "2098,809", "", ""},
+            {"2", "2027-01-02T14:05:09", "График", "3", "10", "1000", "-300", "1", "0,5", "3010", "-900", "2"}};
         // clang-format on
     }
     void csvReadBack() {
@@ -401,6 +454,150 @@ private slots:
         QCOMPARE(journal.row(0).inputs[0], std::to_string(first));
         QCOMPARE(journal.rows().back().number, std::uint64_t(added));
         QCOMPARE(journalDroppedText(journal.dropped()), note);
+    }
+
+    // A row's time as the window shows it at another moment, and as the copied table and the
+    // CSV file give it.
+    void timeShownAndCopied_data() {
+        using std::chrono::local_days;
+        QTest::addColumn<LocalTime>("taken");
+        QTest::addColumn<LocalTime>("now");
+        QTest::addColumn<std::string>("shown");
+        QTest::addColumn<std::string>("copied");
+        // clang-format off
+        QTest::newRow("a row of today shows its time alone")
+            << local_days(2027y / 1 / 2) + 19h + 20min + 5s << local_days(2027y / 1 / 2) + 23h + 59min + 59s
+            << std::string("19:20:05") << std::string("2027-01-02T19:20:05");
+        QTest::newRow("the day's first second is the day's")
+            << local_days(2027y / 1 / 2) + 0s << local_days(2027y / 1 / 2) + 23h + 59min + 59s
+            << std::string("00:00:00") << std::string("2027-01-02T00:00:00");
+        QTest::newRow("two seconds before midnight, seen just after it")
+            << local_days(2027y / 1 / 1) + 23h + 59min + 58s << local_days(2027y / 1 / 2) + 1s
+            << std::string("01.01.2027 23:59:58") << std::string("2027-01-01T23:59:58");
+        QTest::newRow("the same day and hour a year before")
+            << local_days(2026y / 1 / 2) + 19h + 20min + 5s << local_days(2027y / 1 / 2) + 19h + 20min + 5s
+            << std::string("02.01.2026 19:20:05") << std::string("2026-01-02T19:20:05");
+        QTest::newRow("a row of the next day, the clock set back since")
+            << local_days(2027y / 1 / 3) + 8h + 7min + 6s << local_days(2027y / 1 / 2) + 12h + 0s
+            << std::string("03.01.2027 08:07:06") << std::string("2027-01-03T08:07:06");
+        QTest::newRow("a leap day, seen the day after")
+            << local_days(2028y / 2 / 29) + 9h + 5min + 3s << local_days(2028y / 3 / 1) + 10h + 0s
+            << std::string("29.02.2028 09:05:03") << std::string("2028-02-29T09:05:03");
+        QTest::newRow("the last second of a year, seen in the next")
+            << local_days(2026y / 12 / 31) + 23h + 59min + 59s << local_days(2027y / 1 / 1) + 0s
+            << std::string("31.12.2026 23:59:59") << std::string("2026-12-31T23:59:59");
+        // clang-format on
+    }
+    void timeShownAndCopied() {
+        QFETCH(LocalTime, taken);
+        QFETCH(LocalTime, now);
+        QFETCH(std::string, shown);
+        QFETCH(std::string, copied);
+        JournalWindow w;
+        w.now = taken;
+        w.calculate('I', {"2", "10", "1000", "5", "1", ""});
+        QCOMPARE(journalShownTime(w.journal.row(0), now), shown);
+        QCOMPARE(journalTable(w.journal, {}, "."),
+                 kHeading + "1\t" + copied + "\tРасчёт\t2\t10\t1000\t5\t1\t\t2150\t\t\n");
+        std::string file;
+        writeJournalCsv(w.journal, csvFormatFor("."), [&file](const char* data, std::size_t size) {
+            file.append(data, size);
+            return 0;
+        });
+        QCOMPARE(readCsv(file.substr(3), ',').at(1).at(1), copied);
+    }
+
+    // The clock of the rows: the local time as the system's time zone gives it.
+    void localNowIsTheZonesTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("hoursAhead");
+        QTest::newRow("UTC") << QByteArray("UTC0") << 0;
+        QTest::newRow("three hours east of Greenwich") << QByteArray("MSK-3") << 3;
+        QTest::newRow("five hours west of Greenwich") << QByteArray("EST5") << -5;
+    }
+    void localNowIsTheZonesTime() {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, hoursAhead);
+        const QByteArray was = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        using namespace std::chrono;
+        const auto before = floor<seconds>(system_clock::now());
+        const LocalTime now = localNow();
+        const auto after = floor<seconds>(system_clock::now());
+        qputenv("TZ", was);
+        tzset();
+        const auto ahead = hours(hoursAhead);
+        QVERIFY2(now >= LocalTime(before.time_since_epoch() + ahead) &&
+                     now <= LocalTime(after.time_since_epoch() + ahead),
+                 (journalDate(now) + "T" + journalTimeOfDay(now)).c_str());
+    }
+
+    // Rows removed and brought back with Ctrl+Z, from a journal of `rows` rows numbered from 1:
+    // the numbers left after the steps, and where the last undo put its rows back.
+    void removeAndUndo_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<Texts>("steps"); // "remove <indexes>", "undo", "add", "clear"
+        QTest::addColumn<std::string>("left");
+        QTest::addColumn<std::string>("restoredAt");
+        QTest::addColumn<std::uint64_t>("dropped");
+        // clang-format off
+        QTest::newRow("two rows removed")
+            << 6 << Texts{"remove 1 4"} << std::string("1 3-4 6") << std::string() << std::uint64_t(0);
+        QTest::newRow("two rows removed and brought back in place")
+            << 6 << Texts{"remove 1 4", "undo"} << std::string("1-6") << std::string("1 4") << std::uint64_t(0);
+        QTest::newRow("indexes in any order, repeated and past the end")
+            << 6 << Texts{"remove 4 1 1 99", "undo"} << std::string("1-6") << std::string("1 4") << std::uint64_t(0);
+        QTest::newRow("a removal of nothing does not hide the one before")
+            << 6 << Texts{"remove 0", "remove 6 99", "undo"} << std::string("1-6") << std::string("0") << std::uint64_t(0);
+        QTest::newRow("the last removal comes back first")
+            << 6 << Texts{"remove 0", "remove 0-1", "undo"} << std::string("2-6") << std::string("0-1") << std::uint64_t(0);
+        QTest::newRow("a second undo brings the removal before")
+            << 6 << Texts{"remove 0", "remove 0-1", "undo", "undo"} << std::string("1-6") << std::string("0") << std::uint64_t(0);
+        QTest::newRow("an undo past the removals changes nothing")
+            << 6 << Texts{"remove 5", "undo", "undo"} << std::string("1-6") << std::string() << std::uint64_t(0);
+        QTest::newRow("a row added after a removal stays after the row brought back")
+            << 6 << Texts{"remove 2", "add", "undo"} << std::string("1-7") << std::string("2") << std::uint64_t(0);
+        QTest::newRow("every row removed and brought back")
+            << 6 << Texts{"remove 0-5", "undo"} << std::string("1-6") << std::string("0-5") << std::uint64_t(0);
+        QTest::newRow("clearing forgets the removals")
+            << 6 << Texts{"remove 0", "clear", "add", "undo"} << std::string("7") << std::string() << std::uint64_t(0);
+        QTest::newRow("a row brought back into a full journal drops the oldest")
+            << 10000 << Texts{"remove 5", "add", "undo"} << std::string("2-10001") << std::string("4") << std::uint64_t(1);
+        QTest::newRow("the removals kept hold 10 000 rows at most")
+            << 10000 << Texts{"remove 0-9999", "add", "remove 0", "undo", "undo"} << std::string("10001")
+            << std::string() << std::uint64_t(0);
+        // clang-format on
+    }
+    void removeAndUndo() {
+        QFETCH(int, rows);
+        QFETCH(Texts, steps);
+        QFETCH(std::string, left);
+        QFETCH(std::string, restoredAt);
+        QFETCH(std::uint64_t, dropped);
+        Journal journal;
+        int added = 0;
+        while (added < rows)
+            journal.add(numbered(++added));
+        std::vector<std::size_t> restored;
+        for (const std::string& step : steps) {
+            if (step.starts_with("remove "))
+                journal.remove(indexesOf(step.substr(7)));
+            else if (step == "undo")
+                restored = journal.undoRemoval();
+            else if (step == "add")
+                journal.add(numbered(++added));
+            else if (step == "clear")
+                journal.clear();
+            else
+                QFAIL(step.c_str());
+        }
+        QCOMPARE(numbersOf(journal), left);
+        QCOMPARE(runs(restored), restoredAt);
+        QCOMPARE(journal.dropped(), dropped);
+        // each row brought back whole
+        for (const JournalRow& row : journal.rows())
+            QCOMPARE(row.inputs[0], std::to_string(row.number));
     }
 
     void clearEmptiesAndTheNumberingGoesOn() {
