@@ -1,5 +1,6 @@
 #include "ui/solve/solve_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -60,6 +61,11 @@ SolveWindow::SolveWindow(QWidget* parent)
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
     close->setText(QStringLiteral("Закрыть"));
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    // Esc closes it as a dialog; Ctrl+W as the journal's window
+    auto* closeKey = new QAction(this);
+    closeKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(closeKey, &QAction::triggered, this, &QDialog::close);
+    addAction(closeKey);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -105,6 +105,23 @@ private slots:
         QVERIFY(!window->putInButton().isEnabled());
     }
 
+    void escAndCtrlWClose_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    }
+    void escAndCtrlWClose() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        SolveWindow* window = open();
+        QVERIFY(window);
+        window->targetField().setFocus();
+        QTest::keyClick(&window->targetField(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWaitMilliseconds);
+        QVERIFY(m_window->isVisible());
+    }
+
     // The target takes what the payment's field takes: a letter empties it, Ctrl+Z brings the
     // text back.
     void targetRefusesLettersAndUndoes() {
