@@ -50,6 +50,8 @@ constexpr float kLowestGrowth = 0x1p-53f;
 // the climb from the bisection's end to the nearest sum: the rounding's disorder is a few
 // values wide
 constexpr int kMaxClimb = 64;
+// texts chosen away from the walk's end, each followed by a walk from a nearer neighbour
+constexpr int kMaxRounds = 4;
 // candidates below the best text tried for a smaller one of the same length
 constexpr int kMaxWalkDown = 20;
 
@@ -259,6 +261,8 @@ private:
     int direction();
     SolveResult constantAnswer();
     SolveResult extreme(const Probe& p);
+    std::optional<Probe> betterNeighbour(const Probe& p);
+    Probe climb(Probe p);
     SolveResult nearest(Probe start);
     void describe(SolveResult& result, const Probe& p) const {
         result.value = p.x;
@@ -376,8 +380,40 @@ SolveResult Solver::extreme(const Probe& p) {
     return result;
 }
 
+// The neighbour, accepted or the refused growth of 0 %, whose sum is nearer the target than
+// p's (of two, the nearer), if there is one; one as near is taken only for a refused p.
+std::optional<Probe> Solver::betterNeighbour(const Probe& p) {
+    std::optional<Probe> better;
+    double nearest = distance(p);
+    for (const int dir : {-1, 1}) {
+        const auto y = step(p.x, dir);
+        if (!y)
+            continue;
+        const Probe q = probe(*y);
+        const double d = distance(q);
+        if (d < nearest || (d == nearest && refused(p.x) && !refused(q.x) && !better)) {
+            better = q;
+            nearest = d;
+        }
+    }
+    return better;
+}
+
+// From p to the better neighbour while there is one.
+Probe Solver::climb(Probe p) {
+    for (int k = 0; k < kMaxClimb; ++k) {
+        const std::optional<Probe> next = betterNeighbour(p);
+        if (!next)
+            break;
+        p = *next;
+    }
+    return p;
+}
+
 // The accepted value nearest the target from a value next to it: a walk to the better
-// neighbour while there is one, then, among the values as near, the shortest text.
+// neighbour while there is one, then, among the values as near, the shortest text. Where the
+// sums are out of order a value as near with a shorter text may lie elsewhere, next to a
+// nearer one: the walk then goes on from there.
 SolveResult Solver::nearest(Probe start) {
     if (!accepted(start.x) && !refused(start.x)) {
         const auto down = step(start.x, -1), up = step(start.x, 1);
@@ -388,56 +424,45 @@ SolveResult Solver::nearest(Probe start) {
         if (best)
             start = *best;
     }
-    Probe current = start;
-    for (int k = 0; k < kMaxClimb; ++k) {
-        Probe best = current;
-        for (const int dir : {-1, 1}) {
-            const auto y = step(current.x, dir);
-            if (!y)
-                continue;
-            const Probe p = probe(*y);
-            const double d = distance(p), bestDistance = distance(best);
-            if (d < bestDistance || (d == bestDistance && refused(best.x) && !refused(p.x)))
-                best = p;
-        }
-        if (bitsOf(best.x) == bitsOf(current.x))
-            break;
-        current = best;
-    }
-
+    Probe current = climb(start);
     SolveResult result;
-    if (refused(current.x)) {
-        // nearer than either accepted neighbour: a growth of exactly 0 %
-        result.outcome = SolveOutcome::OnlyRefused;
-        result.value = current.x;
-        result.sum = current.sum;
-        const Probe below = probe(step(current.x, -1).value_or(current.x));
-        const Probe above = probe(step(current.x, 1).value_or(current.x));
-        result.below = below.x;
-        result.belowText = shortestInputText(m_unknown, below.x);
-        result.belowSum = below.sum;
-        result.above = above.x;
-        result.aboveText = shortestInputText(m_unknown, above.x);
-        result.aboveSum = above.sum;
-        return result;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (refused(current.x)) {
+            // nearer than either accepted neighbour: a growth of exactly 0 %
+            result.outcome = SolveOutcome::OnlyRefused;
+            result.value = current.x;
+            result.sum = current.sum;
+            const Probe below = probe(step(current.x, -1).value_or(current.x));
+            const Probe above = probe(step(current.x, 1).value_or(current.x));
+            result.below = below.x;
+            result.belowText = shortestInputText(m_unknown, below.x);
+            result.belowSum = below.sum;
+            result.above = above.x;
+            result.aboveText = shortestInputText(m_unknown, above.x);
+            result.aboveSum = above.sum;
+            return result;
+        }
+        const double best = distance(current);
+        const float bestX = current.x;
+        const auto asNear = [&](float x) {
+            if (x == bestX)
+                return true;
+            if (!inRange(x) || !accepted(x))
+                return false;
+            return distance(probe(x)) == best;
+        };
+        const TextChoice choice =
+            shortestText(m_unknown, typedCenter(m_unknown, bestX).value_or(0), asNear);
+        const Probe answer = choice.text.empty() ? current : probe(choice.x);
+        result.outcome = SolveOutcome::Found;
+        result.value = answer.x;
+        result.text = choice.text;
+        result.sum = answer.sum;
+        const std::optional<Probe> better = betterNeighbour(answer);
+        if (!better)
+            break;
+        current = climb(*better);
     }
-
-    const double best = distance(current);
-    const float bestX = current.x;
-    const auto asNear = [&](float x) {
-        if (x == bestX)
-            return true;
-        if (!inRange(x) || !accepted(x))
-            return false;
-        return distance(probe(x)) == best;
-    };
-    const TextChoice choice =
-        shortestText(m_unknown, typedCenter(m_unknown, bestX).value_or(0), asNear);
-    const Probe answer = choice.text.empty() ? current : probe(choice.x);
-    result.outcome = SolveOutcome::Found;
-    result.value = answer.x;
-    result.text = choice.text;
-    result.sum = answer.sum;
     return result;
 }
 

@@ -239,6 +239,7 @@ void TestSolveParameter::nearestOfAll_data() {
     QTest::newRow("a million payments and more") << 1;
     QTest::newRow("growth next to the interest per payment period") << 2;
     QTest::newRow("growth next to the interest, a million payments") << 3;
+    QTest::newRow("growth next to the interest, a fraction of a payment") << 4;
     // clang-format on
 }
 
@@ -252,7 +253,8 @@ void TestSolveParameter::nearestOfAll() {
         return std::exp(uniform(std::log(lo), std::log(hi)));
     };
     const bool many = kind == 1 || kind == 3;
-    const bool nextToRate = kind == 2 || kind == 3;
+    const bool nextToRate = kind >= 2;
+    // n*p well below 1: the sum falls with the rate and the growth, and hardly moves
     int found = 0;
     for (int draw = 0; draw < 1000; ++draw) {
         Values v{};
@@ -260,12 +262,16 @@ void TestSolveParameter::nearestOfAll() {
             v.p = static_cast<float>(std::array{1000.0, 2000.0, 10000.0, 1e5}[draw % 4]);
             v.n = static_cast<float>(logUniform(1e6, 1e7) / v.p);
             v.i = rate(logUniform(1e-5, 0.01));
+        } else if (kind == 4) {
+            v.p = static_cast<float>(std::array{0.5, 1.0, 2.0, 3.0}[draw % 4]);
+            v.n = static_cast<float>(logUniform(0.01, 0.1));
+            v.i = rate(logUniform(1e-3, 300));
         } else {
             v.p = static_cast<float>(std::array{1.0, 2.0, 4.0, 12.0, 365.0, 0.5}[draw % 6]);
             v.n = static_cast<float>(logUniform(0.05, 100));
             v.i = rate(logUniform(0.01, 100));
         }
-        v.R = static_cast<float>(logUniform(1, 1e6));
+        v.R = static_cast<float>(logUniform(1e-3, 1e9));
         if (nextToRate) {
             // q a few floats from (1+i)^(1/p), or on it
             const double c = std::pow(1 + double(v.i), 1 / double(v.p));
@@ -277,7 +283,8 @@ void TestSolveParameter::nearestOfAll() {
         } else {
             v.q = growth(uniform(-90, 60));
         }
-        const auto unknown = SolveUnknown(draw % 4);
+        const auto unknown =
+            kind == 4 ? std::array{kRate, kGrowth}[draw % 2] : SolveUnknown(draw % 4);
         // a target near a sum reached, sometimes a sum itself
         const CountResult reached = v.sum();
         if (reached.fault != FaultClass::None || !std::isfinite(reached.value))
