@@ -33,9 +33,11 @@
 // The computed sum follows these directions only up to the rounding of the double
 // evaluation: near q = c the numerator and the denominator cancel, and neighbouring values
 // can give sums a step out of order. So the search is a bisection on the floats themselves,
-// followed by a walk to the best of the neighbours. Faults lie at one end of each range
-// (powers and sums overflow as the sum grows without bound), and count as beyond the sums
-// reached at that end.
+// followed by a walk to the best of the neighbours. Faults lie at one end of each range:
+// powers and sums overflow where the sum's magnitude grows without bound, which is where the
+// sum is largest (or, for a negative factor of the payment, most negative). They count as
+// beyond the sums reached at that end; faults at both ends mean that every value faults, as
+// the powers that do not involve the unknown do.
 
 namespace {
 
