@@ -43,9 +43,10 @@ namespace {
 
 constexpr std::uint32_t kSmallestBits = 1;          // the smallest positive float
 constexpr std::uint32_t kLargestBits = 0x7f7fffffu; // the largest finite float
-// A growth factor is 1 + typed/100 rounded to double and then to float: below 2^-29 a float
-// can be finer than the doubles 1 + t/100 are spaced (2^-53 apart), and only multiples of
-// 2^-53 are reached there; nothing below 2^-53 but 0 is.
+// A growth factor is 1 + typed/100 rounded to double and then to float. Near 0 the doubles
+// 1 + t/100 are 2^-53 apart at best (below 0.36 t/100 is coarser still and misses some of
+// them), so not every float is reached there: below 2^-29 only multiples of 2^-53 can be, and
+// nothing below 2^-53 but 0 is. Whether a value is reached is checked (typedCenter).
 constexpr double kGrowthGrid = 0x1p-53;
 constexpr float kGrowthFineBelow = 0x1p-29f;
 constexpr float kLowestGrowth = 0x1p-53f;
@@ -54,6 +55,8 @@ constexpr float kLowestGrowth = 0x1p-53f;
 constexpr int kMaxClimb = 64;
 // texts chosen away from the walk's end, each followed by a walk from a nearer neighbour
 constexpr int kMaxRounds = 4;
+// values tried for the next one a text reaches, from a growth factor near 0
+constexpr int kMaxSteps = 16;
 // candidates below the best text tried for a smaller one of the same length
 constexpr int kMaxWalkDown = 20;
 
@@ -310,20 +313,19 @@ Probe Solver::probe(float x) {
 // The next value from x, up or down, that the field accepts (or the growth of 0 % it refuses),
 // within the range; none past the range's end.
 std::optional<float> Solver::step(float x, int direction) const {
-    if (m_unknown == SolveUnknown::TempGrow && x < kGrowthFineBelow) {
-        // the multiples of 2^-53 here are floats; k < 2^24
-        const double k = double(x) / kGrowthGrid;
-        const double next = direction > 0 ? std::floor(k) + 1 : std::ceil(k) - 1;
-        const auto y = static_cast<float>(next * kGrowthGrid);
-        if (!inRange(y))
-            return std::nullopt;
-        if (accepted(y))
-            return y;
-        x = y; // not expected: go on float by float
-    }
+    const bool onGrid = m_unknown == SolveUnknown::TempGrow && x < kGrowthFineBelow;
+    // multiples of 2^-53 below 2^-29 are floats: k < 2^24
+    double k = onGrid ? (direction > 0 ? std::floor(double(x) / kGrowthGrid)
+                                       : std::ceil(double(x) / kGrowthGrid))
+                      : 0;
     const float end = direction > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    for (int k = 0; k < 8; ++k) {
-        x = std::nextafter(x, end);
+    for (int tries = 0; tries < kMaxSteps; ++tries) {
+        if (onGrid) {
+            k += direction;
+            x = static_cast<float>(k * kGrowthGrid);
+        } else {
+            x = std::nextafter(x, end);
+        }
         if (!inRange(x))
             return std::nullopt;
         if (accepted(x) || refused(x))

@@ -96,6 +96,8 @@ const Values kHalfYears{1.0f, rate(10), 1000.0f, growth(5), 2.0f};
 const Values kQuarters{10.0f, rate(12), 100.0f, growth(3), 4.0f};
 // growth equal to the interest: the denominator is exactly zero, the sum is the limit's
 const Values kEqualRates{2.0f, rate(50), 1000.0f, growth(50), 1.0f};
+// 1.25 is exactly the square root of 1.5625: the limit with two payments a year
+const Values kEqualHalfYears{2.0f, rate(56.25), 1000.0f, growth(25), 2.0f};
 // half a year, one payment: n*p < 1, where the sum falls as the rate or the growth grows
 const Values kHalfYear{0.5f, rate(10), 1000.0f, growth(5), 1.0f};
 
@@ -143,6 +145,10 @@ void TestSolveParameter::solvesBack_data() {
     QTest::newRow("equal rates, the limit: rate") << kRate << kEqualRates << "50";
     QTest::newRow("equal rates, the limit: payment") << kRent << kEqualRates << "1000";
     QTest::newRow("equal rates, the limit: growth") << kGrowth << kEqualRates << "50";
+    QTest::newRow("equal rates twice a year, the limit: periods") << kPeriods << kEqualHalfYears << "2";
+    QTest::newRow("equal rates twice a year, the limit: rate") << kRate << kEqualHalfYears << "56.25";
+    QTest::newRow("equal rates twice a year, the limit: payment") << kRent << kEqualHalfYears << "1000";
+    QTest::newRow("equal rates twice a year, the limit: growth") << kGrowth << kEqualHalfYears << "25";
     QTest::newRow("half a year, falling with the rate: rate") << kRate << kHalfYear << "10";
     QTest::newRow("half a year, falling with the growth: growth") << kGrowth << kHalfYear << "5";
     QTest::newRow("half a year: periods") << kPeriods << kHalfYear << "0.5";
@@ -345,7 +351,9 @@ void TestSolveParameter::shortestText_data() {
     QTest::newRow("the growth float just below 1") << kGrowth << std::nextafter(1.0f, 0.0f) << "-0.000006";
     QTest::newRow("the growth float just above 1") << kGrowth << std::nextafter(1.0f, 2.0f) << "0.00001";
     QTest::newRow("a growth of 0 percent is refused") << kGrowth << 1.0f << "";
-    QTest::newRow("a growth factor no text reaches") << kGrowth << 1e-10f << "";
+    QTest::newRow("a growth factor finer than the doubles 1 + t/100") << kGrowth << 1e-10f << "";
+    QTest::newRow("a growth factor between the doubles t/100 reaches") << kGrowth << 0x1.000002p-29f << "";
+    QTest::newRow("a growth factor next to it that a text reaches") << kGrowth << 0x1.000004p-29f << "-99.99999981373544";
     QTest::newRow("the smallest growth factor reached") << kGrowth << 0x1p-53f << "-99.99999999999999";
     QTest::newRow("no text gives zero periods") << kPeriods << 0.0f << "";
     QTest::newRow("no text gives an infinite payment") << kRent << kInf << "";
