@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -260,7 +261,6 @@ void TestSolveParameter::nearestOfAll() {
     };
     const bool many = kind == 1 || kind == 3;
     const bool nextToRate = kind >= 2;
-    // n*p well below 1: the sum falls with the rate and the growth, and hardly moves
     int found = 0;
     for (int draw = 0; draw < 1000; ++draw) {
         Values v{};
@@ -269,6 +269,7 @@ void TestSolveParameter::nearestOfAll() {
             v.n = static_cast<float>(logUniform(1e6, 1e7) / v.p);
             v.i = rate(logUniform(1e-5, 0.01));
         } else if (kind == 4) {
+            // n*p well below 1: the sum falls with the rate and the growth, and hardly moves
             v.p = static_cast<float>(std::array{0.5, 1.0, 2.0, 3.0}[draw % 4]);
             v.n = static_cast<float>(logUniform(0.01, 0.1));
             v.i = rate(logUniform(1e-3, 300));
@@ -308,6 +309,14 @@ void TestSolveParameter::nearestOfAll() {
                                      .arg(double(v.p), 0, 'g', 9)
                                      .arg(double(target), 0, 'g', 9)
                                      .toUtf8();
+        if (r.outcome == SolveOutcome::OnlyRefused) {
+            // a growth of 0 % nearer than the accepted growths either side
+            const double refused = std::fabs(double(v.with(unknown, 1.0f).sum().value) - target);
+            QVERIFY2(r.below == std::nextafter(1.0f, 0.0f) && r.above == std::nextafter(1.0f, 2.0f),
+                     where);
+            QVERIFY2(refused < std::fabs(double(r.belowSum) - target), where);
+            QVERIFY2(refused < std::fabs(double(r.aboveSum) - target), where);
+        }
         if (r.outcome != SolveOutcome::Found)
             continue;
         ++found;
