@@ -150,33 +150,49 @@ struct TextChoice {
     double typed = 0; // the number the text reads as
 };
 
-// The shortest text, then the smallest value, then (for texts of one value) the fewest
-// significant digits and the typed number nearest the center, among the texts that pass
-// validation and whose stored value `accept` takes; `center` is a typed number whose
-// value it takes, and the values it takes near it lie in one interval of typed numbers.
-// An interval holding the center and some decimal of P significant digits holds one of the two
-// such decimals next to the center, so those are tried for each P in turn, up to the length of
-// the best text found (a text of more digits is longer). "" when none is taken.
-template <class Accept>
-TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
-    TextChoice best;
-    if (center == 0 || !std::isfinite(center))
-        return best;
-    // the center to 17 significant digits, d.dddddddddddddddde±XX
-    char buffer[48];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(center),
-                                       std::chars_format::scientific, 16);
-    if (written.ec != std::errc{})
-        return best;
+// A positive double's 17 significant digits d.dddddddddddddddd * 10^exponent.
+struct Digits {
     std::array<int, 17> digit{};
-    digit[0] = buffer[0] - '0';
+    int exponent = 0;
+};
+
+std::optional<Digits> digitsOf(double value) {
+    char buffer[48];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
+    if (written.ec != std::errc{})
+        return std::nullopt;
+    Digits d;
+    d.digit[0] = buffer[0] - '0';
     for (int k = 1; k < 17; ++k)
-        digit[std::size_t(k)] = buffer[k + 1] - '0';
+        d.digit[std::size_t(k)] = buffer[k + 1] - '0';
     const char* exponentText = buffer + 19;
     if (*exponentText == '+')
         ++exponentText;
-    int exponent = 0;
-    std::from_chars(exponentText, written.ptr, exponent);
+    std::from_chars(exponentText, written.ptr, d.exponent);
+    return d;
+}
+
+// The shortest text, then the smallest value, then (for texts of one value) the fewest
+// significant digits and the typed number nearest the center, among the texts that pass
+// validation and whose stored value `accept` takes. `center` is a typed number whose value it
+// takes, and the values it takes lie in one interval of typed numbers, of the sign of the
+// center, that reaches from about `from` to about `to`.
+// An interval holding the center and some decimal of P significant digits of the center's
+// decade holds one of the two such decimals next to the center, so those are tried for each P
+// in turn, up to the length of the best text found (a text of more digits is longer). An
+// interval that spans decades may hold shorter decimals of other decades: for each power of
+// ten the multiple of it nearest 0 in the interval is tried, as long as a multiple of it can
+// be shorter than the best. "" when none is taken.
+template <class Accept>
+TextChoice shortestText(SolveUnknown unknown, double center, double from, double to,
+                        Accept accept) {
+    TextChoice best;
+    if (center == 0 || !std::isfinite(center))
+        return best;
+    const std::optional<Digits> digits = digitsOf(std::fabs(center));
+    if (!digits)
+        return best;
 
     const bool negative = center < 0;
     std::size_t bestLength = std::numeric_limits<std::size_t>::max();
@@ -215,9 +231,9 @@ TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
     };
 
     std::uint64_t mantissa = 0, lowest = 1; // lowest: 10^(P-1)
-    for (std::size_t digits = 1; digits <= 17 && digits <= bestLength; ++digits) {
-        mantissa = mantissa * 10 + std::uint64_t(digit[digits - 1]);
-        const int scale = exponent - int(digits) + 1;
+    for (std::size_t count = 1; count <= 17 && count <= bestLength; ++count) {
+        mantissa = mantissa * 10 + std::uint64_t(digits->digit[count - 1]);
+        const int scale = digits->exponent - int(count) + 1;
         consider(mantissa + 1, scale);
         consider(mantissa, scale);
         if (mantissa > lowest)
@@ -226,12 +242,46 @@ TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
             consider(lowest * 10 - 1, scale - 1);
         lowest *= 10;
     }
-    // several texts of the best length may be taken: the smallest of them is wanted
+
+    const double low = std::min(std::fabs(from), std::fabs(to));
+    const double high = std::max(std::fabs(from), std::fabs(to));
+    const std::optional<Digits> lowDigits = digitsOf(low), highDigits = digitsOf(high);
+    if (low != high && (from < 0) == negative && (to < 0) == negative && low > 0 &&
+        std::isfinite(high) && lowDigits && highDigits) {
+        for (int scale = highDigits->exponent; scale >= lowDigits->exponent - 16; --scale) {
+            // a multiple of 10^scale has at least scale + 1 characters, or 2 - scale below 1
+            const std::size_t shortest = std::size_t(scale >= 0 ? scale + 1 : 2 - scale);
+            if (shortest > bestLength)
+                break;
+            // the least multiple of 10^scale not below `low`, from low's digits above 10^scale
+            const int above = lowDigits->exponent - scale + 1;
+            std::uint64_t multiple = 1;
+            if (above > 0) {
+                multiple = 0;
+                bool rest = false;
+                for (int k = 0; k < 17; ++k) {
+                    if (k < above)
+                        multiple = multiple * 10 + std::uint64_t(lowDigits->digit[std::size_t(k)]);
+                    else
+                        rest = rest || lowDigits->digit[std::size_t(k)] != 0;
+                }
+                multiple += rest ? 1 : 0;
+            }
+            consider(multiple, scale);
+            if (multiple > 1) // `low` is only about the interval's end
+                consider(multiple - 1, scale);
+        }
+    }
+
+    // several texts of the best length may be taken: the smallest value of them is wanted,
+    // which for a negative growth is the largest typed magnitude
     if (!best.text.empty()) {
-        const int scale = bestScale;
-        std::uint64_t below = bestMantissa;
-        for (int k = 0; k < kMaxWalkDown && below > 1 && consider(below - 1, scale); ++k)
-            --below;
+        std::uint64_t next = bestMantissa;
+        for (int k = 0; k < kMaxWalkDown; ++k) {
+            next = negative ? next + 1 : next - 1;
+            if (next == 0 || !consider(next, bestScale))
+                break;
+        }
     }
     return best;
 }
@@ -267,6 +317,20 @@ private:
     SolveResult constantAnswer();
     SolveResult extreme(const Probe& p);
     std::optional<Probe> betterNeighbour(const Probe& p);
+    std::uint32_t spanEnd(std::uint32_t from, int dir, double d);
+    // a typed number near the one that gives x, for a value no text may give
+    double typedApprox(float x) const {
+        switch (m_unknown) {
+        case SolveUnknown::PercentRate:
+            return double(x) * 100;
+        case SolveUnknown::TempGrow:
+            return (double(x) - 1) * 100;
+        case SolveUnknown::PeriodQty:
+        case SolveUnknown::YearRent:
+            break;
+        }
+        return x;
+    }
     Probe climb(Probe p);
     SolveResult nearest(Probe start);
     void describe(SolveResult& result, const Probe& p) const {
@@ -403,6 +467,35 @@ std::optional<Probe> Solver::betterNeighbour(const Probe& p) {
     return better;
 }
 
+// The last bit pattern from `from` in the direction `dir` up to which every value's sum is as
+// far from the target as `d`: a gallop, then a bisection.
+std::uint32_t Solver::spanEnd(std::uint32_t from, int dir, double d) {
+    const auto tie = [&](std::uint32_t b) { return distance(probe(floatOf(b))) == d; };
+    const std::uint32_t limit = dir > 0 ? m_high : m_low;
+    std::uint32_t good = from, bad = from, stride = 1;
+    for (;;) {
+        const std::uint32_t room = dir > 0 ? limit - good : good - limit;
+        if (room == 0)
+            return good;
+        const std::uint32_t next =
+            dir > 0 ? good + std::min(stride, room) : good - std::min(stride, room);
+        if (!tie(next)) {
+            bad = next;
+            break;
+        }
+        good = next;
+        stride = stride < (1u << 30) ? stride * 2 : stride;
+    }
+    while ((dir > 0 ? bad - good : good - bad) > 1) {
+        const std::uint32_t mid = dir > 0 ? good + (bad - good) / 2 : good - (good - bad) / 2;
+        if (tie(mid))
+            good = mid;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
 // From p to the better neighbour while there is one.
 Probe Solver::climb(Probe p) {
     for (int k = 0; k < kMaxClimb; ++k) {
@@ -455,8 +548,19 @@ SolveResult Solver::nearest(Probe start) {
                 return false;
             return distance(probe(x)) == best;
         };
-        const TextChoice choice =
-            shortestText(m_unknown, typedCenter(m_unknown, bestX).value_or(0), asNear);
+        // the values as near: where sums are equal over many values (a payment's factor below
+        // 1, a rate too small to move the powers) they may span decades, and be told apart
+        // from the rest by their bit patterns alone
+        const std::uint32_t from = spanEnd(bitsOf(bestX), -1, best);
+        const std::uint32_t to = spanEnd(bitsOf(bestX), 1, best);
+        const auto inSpan = [&](float x) {
+            return (bitsOf(x) >= from && bitsOf(x) <= to && accepted(x)) || asNear(x);
+        };
+        const double center = typedCenter(m_unknown, bestX).value_or(0);
+        TextChoice choice = shortestText(m_unknown, center, typedApprox(floatOf(from)),
+                                         typedApprox(floatOf(to)), inSpan);
+        if (!choice.text.empty() && !asNear(choice.x)) // the span had a gap
+            choice = shortestText(m_unknown, center, center, center, asNear);
         const Probe answer = choice.text.empty() ? current : probe(choice.x);
         result.outcome = SolveOutcome::Found;
         result.value = answer.x;
@@ -616,7 +720,7 @@ std::string shortestInputText(SolveUnknown unknown, float x) {
     const std::optional<double> center = typedCenter(unknown, x);
     if (!center)
         return {};
-    return shortestText(unknown, *center, [x](float y) { return y == x; }).text;
+    return shortestText(unknown, *center, *center, *center, [x](float y) { return y == x; }).text;
 }
 
 std::string solveMessage(SolveUnknown unknown, const SolveResult& result, const SolveInputs& inputs,

@@ -196,6 +196,8 @@ void TestSolveParameter::messages_data() {
     QTest::newRow("found: the sum and the target") << kRent << kTwoYears << 2150.0f << found << "1000" << "," << "При этом значении наращенная сумма 2150 (цель 2150)";
     QTest::newRow("found: the sum shown as the result field shows it") << kRate << kHalfYears << kHalfYears.sum().value << found << "10" << "," << "При этом значении наращенная сумма 2098,809 (цель 2098,809)";
     QTest::newRow("found: the nearest sum differs from the target") << kPeriods << kTwoYears << 1e6f << found << "42.60107" << "," << "При этом значении наращенная сумма 1000000 (цель 1000000)";
+    QTest::newRow("rates too small to move the sum span decades: the shortest of them") << kRate << kTwoYears << 2050.0f << found << "0.00001" << "," << "При этом значении наращенная сумма 2050 (цель 2050)";
+    QTest::newRow("a target of 0: the shortest period count whose powers cancel") << kPeriods << kTwoYears << 0.0f << found << "0.000000000000001" << "," << "При этом значении наращенная сумма 0 (цель 0)";
     QTest::newRow("no periods reach a negative target") << kPeriods << kTwoYears << -5.0f << none << "0.000000000000000000000000000000000000000000001" << "," << "Решения нет: при любом допустимом числе периодов наращенная сумма больше 0, а цель -5";
     QTest::newRow("no rate gives less than the sum at no interest") << kRate << kTwoYears << 1000.0f << none << "0.0000000000000000000000000000000000000000001" << "." << "Решения нет: при любой допустимой ставке наращенная сумма больше 2050, а цель 1000";
     QTest::newRow("no payment gives less than the smallest one's sum") << kRent << kTwoYears << 1e-45f << none << "0.000000000000000000000000000000000000000000001" << "," << "Решения нет: при любом допустимом взносе наращенная сумма больше 2,802597E-45, а цель 1,401298E-45";
@@ -238,7 +240,7 @@ void TestSolveParameter::messages() {
 }
 
 // Random inputs, hard ones among them: for every answer, neither accepted neighbour's sum is
-// nearer the target, and the text reads back as the answer.
+// nearer the target, one as near has no shorter text, and the text reads back as the answer.
 void TestSolveParameter::nearestOfAll_data() {
     QTest::addColumn<int>("kind");
     // clang-format off
@@ -333,7 +335,12 @@ void TestSolveParameter::nearestOfAll() {
             const CountResult t = v.with(unknown, y).sum();
             if (t.fault != FaultClass::None || !std::isfinite(t.value))
                 continue;
-            QVERIFY2(distance <= std::fabs(double(t.value) - double(target)), where);
+            const double other = std::fabs(double(t.value) - double(target));
+            QVERIFY2(distance <= other, where);
+            // of values as near, the shortest text, then the smaller value
+            const std::size_t length = shortestInputText(unknown, y).size();
+            if (other == distance)
+                QVERIFY2(length > r.text.size() || (length == r.text.size() && y > r.value), where);
         }
     }
     // the draws are made to have answers: most of them must
