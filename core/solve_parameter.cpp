@@ -59,6 +59,8 @@ constexpr int kMaxRounds = 4;
 constexpr int kMaxSteps = 16;
 // candidates below the best text tried for a smaller one of the same length
 constexpr int kMaxWalkDown = 20;
+// whole numbers are walked digit by digit while they stay within 17 digits
+constexpr std::uint64_t kWalkMantissaLimit = 10'000'000'000'000'000ULL;
 
 std::uint32_t bitsOf(float x) {
     return std::bit_cast<std::uint32_t>(x);
@@ -199,10 +201,28 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
     int bestSignificant = 0;
     std::uint64_t bestMantissa = 0;
     int bestScale = 0;
+    // the decimals tried last, without their trailing zeros, and whether they were taken: the
+    // same decimal comes again with more digits
+    struct Tried {
+        std::uint64_t mantissa = 0;
+        int scale = 0;
+        bool taken = false;
+    };
+    std::array<Tried, 8> tried{};
+    std::size_t triedCount = 0;
     // tries M * 10^scale; true when the field takes it, whether or not it is the best so far
     const auto consider = [&](std::uint64_t mantissa, int scale) {
         if (mantissa == 0)
             return false;
+        while (mantissa % 10 == 0) {
+            mantissa /= 10;
+            ++scale;
+        }
+        for (std::size_t k = 0; k < std::min(triedCount, tried.size()); ++k)
+            if (tried[k].mantissa == mantissa && tried[k].scale == scale)
+                return tried[k].taken;
+        Tried& slot = tried[triedCount++ % tried.size()];
+        slot = Tried{mantissa, scale, false};
         std::string text = plainDecimal(negative, mantissa, scale);
         if (text.size() > bestLength)
             return false;
@@ -212,6 +232,7 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
         const float x = convert(unknown, typed);
         if (!accept(x))
             return false;
+        slot.taken = true;
         int significant = 0;
         for (std::uint64_t m = mantissa; m != 0; m /= 10)
             significant += significant != 0 || m % 10 != 0;
@@ -230,16 +251,25 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
         return true;
     };
 
+    // The center's digits cut after P of them give the decimal at or below it, and one more in
+    // the last place the decimal above; the 17 digits are rounded, so where all those cut off
+    // are zeros the center may lie just below the cut, and the decimal below that is tried too.
     std::uint64_t mantissa = 0, lowest = 1; // lowest: 10^(P-1)
     for (std::size_t count = 1; count <= 17 && count <= bestLength; ++count) {
-        mantissa = mantissa * 10 + std::uint64_t(digits->digit[count - 1]);
+        const int last = digits->digit[count - 1];
+        mantissa = mantissa * 10 + std::uint64_t(last);
         const int scale = digits->exponent - int(count) + 1;
         consider(mantissa + 1, scale);
         consider(mantissa, scale);
-        if (mantissa > lowest)
-            consider(mantissa - 1, scale);
-        else // the decimal below 10^k has P nines
-            consider(lowest * 10 - 1, scale - 1);
+        bool restZero = true;
+        for (std::size_t k = count; k < 17; ++k)
+            restZero = restZero && digits->digit[k] == 0;
+        if (restZero) {
+            if (mantissa > lowest)
+                consider(mantissa - 1, scale);
+            else // the decimal below 10^k has P nines
+                consider(lowest * 10 - 1, scale - 1);
+        }
         lowest *= 10;
     }
 
@@ -275,11 +305,15 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
 
     // several texts of the best length may be taken: the smallest value of them is wanted,
     // which for a negative growth is the largest typed magnitude
+    // (a whole number's next ones of its length are whole numbers)
     if (!best.text.empty()) {
         std::uint64_t next = bestMantissa;
+        int scale = bestScale;
+        for (; scale > 0 && next < kWalkMantissaLimit; --scale)
+            next *= 10;
         for (int k = 0; k < kMaxWalkDown; ++k) {
             next = negative ? next + 1 : next - 1;
-            if (next == 0 || !consider(next, bestScale))
+            if (next == 0 || !consider(next, scale))
                 break;
         }
     }
@@ -548,13 +582,13 @@ SolveResult Solver::nearest(Probe start) {
                 return false;
             return distance(probe(x)) == best;
         };
-        // the values as near: where sums are equal over many values (a payment's factor below
-        // 1, a rate too small to move the powers) they may span decades, and be told apart
-        // from the rest by their bit patterns alone
+        // the values as near, told from the rest by their bit patterns alone, so that the texts
+        // tried cost no evaluation: where sums are equal over many values (a payment's factor
+        // below 1, a rate too small to move the powers) they may span decades
         const std::uint32_t from = spanEnd(bitsOf(bestX), -1, best);
         const std::uint32_t to = spanEnd(bitsOf(bestX), 1, best);
         const auto inSpan = [&](float x) {
-            return (bitsOf(x) >= from && bitsOf(x) <= to && accepted(x)) || asNear(x);
+            return x == bestX || (bitsOf(x) >= from && bitsOf(x) <= to && accepted(x));
         };
         const double center = typedCenter(m_unknown, bestX).value_or(0);
         TextChoice choice = shortestText(m_unknown, center, typedApprox(floatOf(from)),
