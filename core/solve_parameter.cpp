@@ -22,10 +22,11 @@
 //   and rounds once, so the computed sum is monotonic in R exactly. For q > 0 the factor is
 //   positive; for q <= 0 its sign is whatever the powers give, so the direction is read from
 //   the sum itself (S at R = 1 carries the factor's sign).
-// - n: d/dm (q^m - c^m)/(q - c) is (q^m ln q - c^m ln c)/(q - c). For q > c > 1 both terms of
-//   the numerator grow with q; for 1 <= q < c the numerator is negative with the denominator;
-//   for 0 < q < 1 the numerator's terms have opposite signs to a negative denominator. So for
-//   every q > 0 the sum grows with n.
+// - n: d/dm (q^m - c^m)/(q - c) is (q^m ln q - c^m ln c)/(q - c). For q > c > 1 the
+//   numerator is positive (q^m > c^m, ln q > ln c > 0), and so is the denominator; for
+//   1 <= q < c both are negative; for 0 < q < 1 both terms of the numerator are negative
+//   (ln q < 0 < ln c), and so is the denominator; at q = c the limit's derivative is
+//   c^(m-1) * (1 + m ln c) > 0. So for every q > 0 the sum grows with n.
 // - i and q: c grows with i, and a divided difference of a convex function grows with either
 //   end: for m > 1 (x^m convex) the sum grows with i and with q, for m = 1 it is R whatever they
 //   are (both branches of countIndex give R exactly then: n = 1/p exactly makes b^n and
@@ -304,8 +305,8 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
     }
 
     // several texts of the best length may be taken: the smallest value of them is wanted,
-    // which for a negative growth is the largest typed magnitude
-    // (a whole number's next ones of its length are whole numbers)
+    // which for a negative growth is the largest typed magnitude; the decimals next to a whole
+    // number with as many characters are whole numbers
     if (!best.text.empty()) {
         std::uint64_t next = bestMantissa;
         int scale = bestScale;
