@@ -190,6 +190,8 @@ void TestSolveParameter::messages_data() {
     const Values minusHalfFraction{1.5f, rate(10), 1000.0f, growth(-150), 1.0f};
     const Values monthly{10.0f, rate(10), 1000.0f, 1.0f, 12.0f};
     const Values oneYear{1.0f, rate(10), 1000.0f, growth(5), 1.0f};
+    // (9 - 1.21) / (-3 - 1.1): the payment's factor is negative
+    const Values minusFourHundred{2.0f, rate(10), 1000.0f, growth(-400), 1.0f};
     const Values million{1e6f, rate(10), 1000.0f, growth(5), 1000.0f};
 
     // clang-format off
@@ -218,6 +220,9 @@ void TestSolveParameter::messages_data() {
     QTest::newRow("minus 150 percent growth: periods are not sought") << kPeriods << minusOneAndHalf << 1000.0f << SolveOutcome::NotSolvable << "" << "," << "При темпе роста −100 % и ниже платежи меняют знак: подбирается только годовой взнос ренты";
     QTest::newRow("minus 100 percent growth: the rate is not sought") << kRate << minusHundred << 1000.0f << SolveOutcome::NotSolvable << "" << "," << "При темпе роста −100 % и ниже платежи меняют знак: подбирается только годовой взнос ренты";
     QTest::newRow("minus 100 percent growth: the payment is sought") << kRent << minusHundred << 1100.0f << found << "1000" << "," << "При этом значении наращенная сумма 1100 (цель 1100)";
+    QTest::newRow("minus 400 percent growth: the sum falls as the payment grows") << kRent << minusFourHundred << -1900.0f << found << "1000" << "," << "При этом значении наращенная сумма -1900 (цель -1900)";
+    QTest::newRow("minus 400 percent growth: no payment gives a positive sum") << kRent << minusFourHundred << 5.0f << none << "0.000000000000000000000000000000000000000000001" << "," << "Решения нет: при любом допустимом взносе наращенная сумма меньше -2,802597E-45, а цель 5";
+    QTest::newRow("minus 400 percent growth: negative sums overflow first") << kRent << minusFourHundred << -kInf << none << "179095970000000000000000000000000000000" << "," << "Решения нет: при любом допустимом взносе наращенная сумма больше -3,402823E+38, а цель -∞; наращенная сумма переполняется при взносе больше 1,79096E+38";
     QTest::newRow("minus 150 percent growth, fractional power: no payment gives a sum") << kRent << minusHalfFraction << 1000.0f << none << "" << "," << "Решения нет: при любом допустимом взносе наращенная сумма не вычисляется";
     // clang-format on
 }
