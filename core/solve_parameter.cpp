@@ -321,6 +321,27 @@ TextChoice shortestText(SolveUnknown unknown, double center, double from, double
     return best;
 }
 
+// |S - T| exactly, as a double and the part of it the double leaves out (the difference of
+// two floats of far-apart magnitudes is not a double), so that only truly equal distances
+// compare equal.
+struct Distance {
+    double high = 0, low = 0;
+    friend bool operator==(const Distance&, const Distance&) = default;
+    friend bool operator<(const Distance& a, const Distance& b) {
+        return a.high < b.high || (a.high == b.high && a.low < b.low);
+    }
+};
+
+Distance distanceBetween(float sum, float target) {
+    const double a = sum, b = -double(target);
+    const double high = a + b;
+    const double bb = high - a; // the two-sum: high + low == a + b exactly
+    const double low = (a - (high - bb)) + (b - bb);
+    if (high < 0 || (high == 0 && low < 0))
+        return Distance{-high, -low};
+    return Distance{high, low};
+}
+
 struct Probe {
     float x = 0;
     float sum = 0;
@@ -340,9 +361,10 @@ public:
 
 private:
     Probe probe(float x);
-    double distance(const Probe& p) const {
-        return p.ok() ? std::fabs(double(p.sum) - double(m_inputs.target))
-                      : std::numeric_limits<double>::infinity();
+    Distance distance(const Probe& p) const {
+        if (!p.ok())
+            return Distance{std::numeric_limits<double>::infinity(), 0};
+        return distanceBetween(p.sum, m_inputs.target);
     }
     bool accepted(float x) const { return typedCenter(m_unknown, x).has_value(); }
     bool refused(float x) const { return m_unknown == SolveUnknown::TempGrow && x == 1.0f; }
@@ -352,7 +374,7 @@ private:
     SolveResult constantAnswer();
     SolveResult extreme(const Probe& p);
     std::optional<Probe> betterNeighbour(const Probe& p);
-    std::uint32_t spanEnd(std::uint32_t from, int dir, double d);
+    std::uint32_t spanEnd(std::uint32_t from, int dir, Distance d);
     // a typed number near the one that gives x, for a value no text may give
     double typedApprox(float x) const {
         switch (m_unknown) {
@@ -475,11 +497,19 @@ SolveResult Solver::constantAnswer() {
     return result;
 }
 
-// The target lies beyond the sum of p, an end of the sums reached.
+// The target lies beyond the sum of p, an end of the sums reached: the value nearest it, as
+// an answer would be chosen (where the sums are equal over many values at the end, the
+// shortest text among them).
 SolveResult Solver::extreme(const Probe& p) {
+    // an infinite target is as far from every sum
     SolveResult result;
+    if (std::isfinite(m_inputs.target))
+        result = nearest(p);
+    if (result.outcome != SolveOutcome::Found) {
+        result = SolveResult{};
+        describe(result, p);
+    }
     result.outcome = SolveOutcome::NoSolution;
-    describe(result, p);
     return result;
 }
 
@@ -487,13 +517,13 @@ SolveResult Solver::extreme(const Probe& p) {
 // p's (of two, the nearer), if there is one; one as near is taken only for a refused p.
 std::optional<Probe> Solver::betterNeighbour(const Probe& p) {
     std::optional<Probe> better;
-    double nearest = distance(p);
+    Distance nearest = distance(p);
     for (const int dir : {-1, 1}) {
         const auto y = step(p.x, dir);
         if (!y)
             continue;
         const Probe q = probe(*y);
-        const double d = distance(q);
+        const Distance d = distance(q);
         if (d < nearest || (d == nearest && refused(p.x) && !refused(q.x) && !better)) {
             better = q;
             nearest = d;
@@ -504,7 +534,7 @@ std::optional<Probe> Solver::betterNeighbour(const Probe& p) {
 
 // The last bit pattern from `from` in the direction `dir` up to which every value's sum is as
 // far from the target as `d`: a gallop, then a bisection.
-std::uint32_t Solver::spanEnd(std::uint32_t from, int dir, double d) {
+std::uint32_t Solver::spanEnd(std::uint32_t from, int dir, Distance d) {
     const auto tie = [&](std::uint32_t b) { return distance(probe(floatOf(b))) == d; };
     const std::uint32_t limit = dir > 0 ? m_high : m_low;
     std::uint32_t good = from, bad = from, stride = 1;
@@ -574,7 +604,7 @@ SolveResult Solver::nearest(Probe start) {
             result.aboveSum = above.sum;
             return result;
         }
-        const double best = distance(current);
+        const Distance best = distance(current);
         const float bestX = current.x;
         const auto asNear = [&](float x) {
             if (x == bestX)

@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,17 @@ bool plainText(SolveUnknown unknown, const std::string& text) {
             return false;
     }
     return points <= 1;
+}
+
+// |a - b| exactly, ordered as a pair: the double nearest and what it leaves out (Knuth's
+// two-sum), since floats of far-apart magnitudes differ by no double.
+std::pair<double, double> exactDistance(float a, float b) {
+    const double x = a, y = -double(b);
+    const double high = x + y, virtualY = high - x;
+    const double low = (x - (high - virtualY)) + (y - virtualY);
+    if (high < 0 || (high == 0 && low < 0))
+        return {-high, -low};
+    return {high, low};
 }
 
 const Values kTwoYears{2.0f, rate(10), 1000.0f, growth(5), 1.0f};
@@ -200,12 +212,12 @@ void TestSolveParameter::messages_data() {
     QTest::newRow("found: the nearest sum differs from the target") << kPeriods << kTwoYears << 1e6f << found << "42.60107" << "," << "При этом значении наращенная сумма 1000000 (цель 1000000)";
     QTest::newRow("rates too small to move the sum span decades: the shortest of them") << kRate << kTwoYears << 2050.0f << found << "0.00001" << "," << "При этом значении наращенная сумма 2050 (цель 2050)";
     QTest::newRow("a target of 0: the shortest period count whose powers cancel") << kPeriods << kTwoYears << 0.0f << found << "0.000000000000001" << "," << "При этом значении наращенная сумма 0 (цель 0)";
-    QTest::newRow("no periods reach a negative target") << kPeriods << kTwoYears << -5.0f << none << "0.000000000000000000000000000000000000000000001" << "," << "Решения нет: при любом допустимом числе периодов наращенная сумма больше 0, а цель -5";
-    QTest::newRow("no rate gives less than the sum at no interest") << kRate << kTwoYears << 1000.0f << none << "0.0000000000000000000000000000000000000000001" << "." << "Решения нет: при любой допустимой ставке наращенная сумма больше 2050, а цель 1000";
+    QTest::newRow("no periods reach a negative target") << kPeriods << kTwoYears << -5.0f << none << "0.000000000000001" << "," << "Решения нет: при любом допустимом числе периодов наращенная сумма больше 0, а цель -5";
+    QTest::newRow("no rate gives less than the sum at no interest") << kRate << kTwoYears << 1000.0f << none << "0.00001" << "." << "Решения нет: при любой допустимой ставке наращенная сумма больше 2050, а цель 1000";
     QTest::newRow("no payment gives less than the smallest one's sum") << kRent << kTwoYears << 1e-45f << none << "0.000000000000000000000000000000000000000000001" << "," << "Решения нет: при любом допустимом взносе наращенная сумма больше 2,802597E-45, а цель 1,401298E-45";
-    QTest::newRow("no growth gives less than the sum at minus 100 percent") << kGrowth << kTwoYears << 1000.0f << none << "-99.99999999999999" << "," << "Решения нет: при любом допустимом темпе роста наращенная сумма больше 1100, а цель 1000";
-    QTest::newRow("half a year: no growth gives more than at minus 100 percent") << kGrowth << kHalfYear << 1e6f << none << "-99.99999999999999" << "," << "Решения нет: при любом допустимом темпе роста наращенная сумма меньше 953,4626, а цель 1000000";
-    QTest::newRow("half a year: no rate gives more than at no interest") << kRate << kHalfYear << 1e6f << none << "0.0000000000000000000000000000000000000000001" << "," << "Решения нет: при любой допустимой ставке наращенная сумма меньше 493,9016, а цель 1000000";
+    QTest::newRow("no growth gives less than the sum at minus 100 percent") << kGrowth << kTwoYears << 1000.0f << none << "-99.999999" << "," << "Решения нет: при любом допустимом темпе роста наращенная сумма больше 1100, а цель 1000";
+    QTest::newRow("half a year: no growth gives more than at minus 100 percent") << kGrowth << kHalfYear << 1e6f << none << "-99.9999999999999" << "," << "Решения нет: при любом допустимом темпе роста наращенная сумма меньше 953,4626, а цель 1000000";
+    QTest::newRow("half a year: no rate gives more than at no interest") << kRate << kHalfYear << 1e6f << none << "0.000001" << "," << "Решения нет: при любой допустимой ставке наращенная сумма меньше 493,9016, а цель 1000000";
     QTest::newRow("an infinite target: periods overflow first") << kPeriods << kTwoYears << kInf << none << "826.97723" << "," << "Решения нет: при любом допустимом числе периодов наращенная сумма меньше 3,402815E+38, а цель ∞; наращенная сумма переполняется при числе периодов больше 826,9772";
     QTest::newRow("an infinite target: rates overflow first") << kRate << kTwoYears << kInf << none << "34028234000000000000000000000000000000" << "." << "Решения нет: при любой допустимой ставке наращенная сумма меньше 3.402823E+38, а цель ∞; наращенная сумма переполняется при ставке больше 3.402823E+37 %";
     QTest::newRow("an infinite target: payments overflow first") << kRent << kTwoYears << kInf << none << "158270860000000000000000000000000000000" << "," << "Решения нет: при любом допустимом взносе наращенная сумма меньше 3,402823E+38, а цель ∞; наращенная сумма переполняется при взносе больше 1,582709E+38";
@@ -318,11 +330,11 @@ void TestSolveParameter::nearestOfAll() {
                                      .toUtf8();
         if (r.outcome == SolveOutcome::OnlyRefused) {
             // a growth of 0 % nearer than the accepted growths either side
-            const double refused = std::fabs(double(v.with(unknown, 1.0f).sum().value) - target);
+            const auto refused = exactDistance(v.with(unknown, 1.0f).sum().value, target);
             QVERIFY2(r.below == std::nextafter(1.0f, 0.0f) && r.above == std::nextafter(1.0f, 2.0f),
                      where);
-            QVERIFY2(refused < std::fabs(double(r.belowSum) - target), where);
-            QVERIFY2(refused < std::fabs(double(r.aboveSum) - target), where);
+            QVERIFY2(refused < exactDistance(r.belowSum, target), where);
+            QVERIFY2(refused < exactDistance(r.aboveSum, target), where);
         }
         if (r.outcome != SolveOutcome::Found)
             continue;
@@ -332,7 +344,7 @@ void TestSolveParameter::nearestOfAll() {
         const CountResult s = v.with(unknown, r.value).sum();
         QVERIFY2(s.fault == FaultClass::None, where);
         QVERIFY2(exactText(s.value) == exactText(r.sum), where);
-        const double distance = std::fabs(double(s.value) - double(target));
+        const auto distance = exactDistance(s.value, target);
         for (const float toward : {0.0f, kInf}) {
             const float y = std::nextafter(r.value, toward);
             if (shortestInputText(unknown, y).empty())
@@ -340,7 +352,7 @@ void TestSolveParameter::nearestOfAll() {
             const CountResult t = v.with(unknown, y).sum();
             if (t.fault != FaultClass::None || !std::isfinite(t.value))
                 continue;
-            const double other = std::fabs(double(t.value) - double(target));
+            const auto other = exactDistance(t.value, target);
             QVERIFY2(distance <= other, where);
             // of values as near, the shortest text, then the smaller value
             const std::size_t length = shortestInputText(unknown, y).size();
