@@ -22,10 +22,11 @@
 //   and rounds once, so the computed sum is monotonic in R exactly. For q > 0 the factor is
 //   positive; for q <= 0 its sign is whatever the powers give, so the direction is read from
 //   the sum itself (S at R = 1 carries the factor's sign).
-// - n: d/dm (q^m - c^m)/(q - c) is (q^m ln q - c^m ln c)/(q - c). For q > c > 1 both terms of
-//   the numerator grow with q; for 1 <= q < c the numerator is negative with the denominator;
-//   for 0 < q < 1 the numerator's terms have opposite signs to a negative denominator. So for
-//   every q > 0 the sum grows with n.
+// - n: d/dm (q^m - c^m)/(q - c) is (q^m ln q - c^m ln c)/(q - c). For q > c > 1 the
+//   numerator is positive (q^m > c^m, ln q > ln c > 0), and so is the denominator; for
+//   1 <= q < c both are negative; for 0 < q < 1 both terms of the numerator are negative
+//   (ln q < 0 < ln c), and so is the denominator; at q = c the limit's derivative is
+//   c^(m-1) * (1 + m ln c) > 0. So for every q > 0 the sum grows with n.
 // - i and q: c grows with i, and a divided difference of a convex function grows with either
 //   end: for m > 1 (x^m convex) the sum grows with i and with q, for m = 1 it is R whatever they
 //   are (both branches of countIndex give R exactly then: n = 1/p exactly makes b^n and
@@ -33,25 +34,34 @@
 // The computed sum follows these directions only up to the rounding of the double
 // evaluation: near q = c the numerator and the denominator cancel, and neighbouring values
 // can give sums a step out of order. So the search is a bisection on the floats themselves,
-// followed by a walk to the best of the neighbours. Faults lie at one end of each range
-// (powers and sums overflow as the sum grows without bound), and count as beyond the sums
-// reached at that end.
+// followed by a walk to the best of the neighbours. Faults lie at one end of each range:
+// powers and sums overflow where the sum's magnitude grows without bound, which is where the
+// sum is largest (or, for a negative factor of the payment, most negative). They count as
+// beyond the sums reached at that end; faults at both ends mean that every value faults, as
+// the powers that do not involve the unknown do.
 
 namespace {
 
 constexpr std::uint32_t kSmallestBits = 1;          // the smallest positive float
 constexpr std::uint32_t kLargestBits = 0x7f7fffffu; // the largest finite float
-// A growth factor is 1 + typed/100 rounded to double and then to float: below 2^-29 a float
-// can be finer than the doubles 1 + t/100 are spaced (2^-53 apart), and only multiples of
-// 2^-53 are reached there; nothing below 2^-53 but 0 is.
+// A growth factor is 1 + typed/100 rounded to double and then to float. Near 0 the doubles
+// 1 + t/100 are 2^-53 apart at best (below 0.36 t/100 is coarser still and misses some of
+// them), so not every float is reached there: below 2^-29 only multiples of 2^-53 can be, and
+// nothing below 2^-53 but 0 is. Whether a value is reached is checked (typedCenter).
 constexpr double kGrowthGrid = 0x1p-53;
 constexpr float kGrowthFineBelow = 0x1p-29f;
 constexpr float kLowestGrowth = 0x1p-53f;
 // the climb from the bisection's end to the nearest sum: the rounding's disorder is a few
 // values wide
 constexpr int kMaxClimb = 64;
+// texts chosen away from the walk's end, each followed by a walk from a nearer neighbour
+constexpr int kMaxRounds = 4;
+// values tried for the next one a text reaches, from a growth factor near 0
+constexpr int kMaxSteps = 16;
 // candidates below the best text tried for a smaller one of the same length
 constexpr int kMaxWalkDown = 20;
+// whole numbers are walked digit by digit while they stay within 17 digits
+constexpr std::uint64_t kWalkMantissaLimit = 10'000'000'000'000'000ULL;
 
 std::uint32_t bitsOf(float x) {
     return std::bit_cast<std::uint32_t>(x);
@@ -143,43 +153,77 @@ struct TextChoice {
     double typed = 0; // the number the text reads as
 };
 
-// The shortest text, then the smallest value, then (for texts of one value) the fewest
-// significant digits and the typed number nearest the center, among the texts that pass
-// validation and whose stored value `accept` takes; `center` is a typed number whose
-// value it takes, and the values it takes near it lie in one interval of typed numbers.
-// An interval holding the center and some decimal of P significant digits holds one of the two
-// such decimals next to the center, so those are tried for each P in turn, up to the length of
-// the best text found (a text of more digits is longer). "" when none is taken.
-template <class Accept>
-TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
-    TextChoice best;
-    if (center == 0 || !std::isfinite(center))
-        return best;
-    // the center to 17 significant digits, d.dddddddddddddddde±XX
-    char buffer[48];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(center),
-                                       std::chars_format::scientific, 16);
-    if (written.ec != std::errc{})
-        return best;
+// A positive double's 17 significant digits d.dddddddddddddddd * 10^exponent.
+struct Digits {
     std::array<int, 17> digit{};
-    digit[0] = buffer[0] - '0';
+    int exponent = 0;
+};
+
+std::optional<Digits> digitsOf(double value) {
+    char buffer[48];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 16);
+    if (written.ec != std::errc{})
+        return std::nullopt;
+    Digits d;
+    d.digit[0] = buffer[0] - '0';
     for (int k = 1; k < 17; ++k)
-        digit[std::size_t(k)] = buffer[k + 1] - '0';
+        d.digit[std::size_t(k)] = buffer[k + 1] - '0';
     const char* exponentText = buffer + 19;
     if (*exponentText == '+')
         ++exponentText;
-    int exponent = 0;
-    std::from_chars(exponentText, written.ptr, exponent);
+    std::from_chars(exponentText, written.ptr, d.exponent);
+    return d;
+}
+
+// The shortest text, then the smallest value, then (for texts of one value) the fewest
+// significant digits and the typed number nearest the center, among the texts that pass
+// validation and whose stored value `accept` takes. `center` is a typed number whose value it
+// takes, and the values it takes lie in one interval of typed numbers, of the sign of the
+// center, that reaches from about `from` to about `to`.
+// An interval holding the center and some decimal of P significant digits of the center's
+// decade holds one of the two such decimals next to the center, so those are tried for each P
+// in turn, up to the length of the best text found (a text of more digits is longer). An
+// interval that spans decades may hold shorter decimals of other decades: for each power of
+// ten the multiple of it nearest 0 in the interval is tried, as long as a multiple of it can
+// be shorter than the best. "" when none is taken.
+template <class Accept>
+TextChoice shortestText(SolveUnknown unknown, double center, double from, double to,
+                        Accept accept) {
+    TextChoice best;
+    if (center == 0 || !std::isfinite(center))
+        return best;
+    const std::optional<Digits> digits = digitsOf(std::fabs(center));
+    if (!digits)
+        return best;
 
     const bool negative = center < 0;
     std::size_t bestLength = std::numeric_limits<std::size_t>::max();
     int bestSignificant = 0;
     std::uint64_t bestMantissa = 0;
     int bestScale = 0;
+    // the decimals tried last, without their trailing zeros, and whether they were taken: the
+    // same decimal comes again with more digits
+    struct Tried {
+        std::uint64_t mantissa = 0;
+        int scale = 0;
+        bool taken = false;
+    };
+    std::array<Tried, 8> tried{};
+    std::size_t triedCount = 0;
     // tries M * 10^scale; true when the field takes it, whether or not it is the best so far
     const auto consider = [&](std::uint64_t mantissa, int scale) {
         if (mantissa == 0)
             return false;
+        while (mantissa % 10 == 0) {
+            mantissa /= 10;
+            ++scale;
+        }
+        for (std::size_t k = 0; k < std::min(triedCount, tried.size()); ++k)
+            if (tried[k].mantissa == mantissa && tried[k].scale == scale)
+                return tried[k].taken;
+        Tried& slot = tried[triedCount++ % tried.size()];
+        slot = Tried{mantissa, scale, false};
         std::string text = plainDecimal(negative, mantissa, scale);
         if (text.size() > bestLength)
             return false;
@@ -189,6 +233,7 @@ TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
         const float x = convert(unknown, typed);
         if (!accept(x))
             return false;
+        slot.taken = true;
         int significant = 0;
         for (std::uint64_t m = mantissa; m != 0; m /= 10)
             significant += significant != 0 || m % 10 != 0;
@@ -207,26 +252,94 @@ TextChoice shortestText(SolveUnknown unknown, double center, Accept accept) {
         return true;
     };
 
+    // The center's digits cut after P of them give the decimal at or below it, and one more in
+    // the last place the decimal above; the 17 digits are rounded, so where all those cut off
+    // are zeros the center may lie just below the cut, and the decimal below that is tried too.
     std::uint64_t mantissa = 0, lowest = 1; // lowest: 10^(P-1)
-    for (std::size_t digits = 1; digits <= 17 && digits <= bestLength; ++digits) {
-        mantissa = mantissa * 10 + std::uint64_t(digit[digits - 1]);
-        const int scale = exponent - int(digits) + 1;
+    for (std::size_t count = 1; count <= 17 && count <= bestLength; ++count) {
+        const int last = digits->digit[count - 1];
+        mantissa = mantissa * 10 + std::uint64_t(last);
+        const int scale = digits->exponent - int(count) + 1;
         consider(mantissa + 1, scale);
         consider(mantissa, scale);
-        if (mantissa > lowest)
-            consider(mantissa - 1, scale);
-        else // the decimal below 10^k has P nines
-            consider(lowest * 10 - 1, scale - 1);
+        bool restZero = true;
+        for (std::size_t k = count; k < 17; ++k)
+            restZero = restZero && digits->digit[k] == 0;
+        if (restZero) {
+            if (mantissa > lowest)
+                consider(mantissa - 1, scale);
+            else // the decimal below 10^k has P nines
+                consider(lowest * 10 - 1, scale - 1);
+        }
         lowest *= 10;
     }
-    // several texts of the best length may be taken: the smallest of them is wanted
+
+    const double low = std::min(std::fabs(from), std::fabs(to));
+    const double high = std::max(std::fabs(from), std::fabs(to));
+    const std::optional<Digits> lowDigits = digitsOf(low), highDigits = digitsOf(high);
+    if (low != high && (from < 0) == negative && (to < 0) == negative && low > 0 &&
+        std::isfinite(high) && lowDigits && highDigits) {
+        for (int scale = highDigits->exponent; scale >= lowDigits->exponent - 16; --scale) {
+            // a multiple of 10^scale has at least scale + 1 characters, or 2 - scale below 1
+            const std::size_t shortest = std::size_t(scale >= 0 ? scale + 1 : 2 - scale);
+            if (shortest > bestLength)
+                break;
+            // the least multiple of 10^scale not below `low`, from low's digits above 10^scale
+            const int above = lowDigits->exponent - scale + 1;
+            std::uint64_t multiple = 1;
+            if (above > 0) {
+                multiple = 0;
+                bool rest = false;
+                for (int k = 0; k < 17; ++k) {
+                    if (k < above)
+                        multiple = multiple * 10 + std::uint64_t(lowDigits->digit[std::size_t(k)]);
+                    else
+                        rest = rest || lowDigits->digit[std::size_t(k)] != 0;
+                }
+                multiple += rest ? 1 : 0;
+            }
+            consider(multiple, scale);
+            if (multiple > 1) // `low` is only about the interval's end
+                consider(multiple - 1, scale);
+        }
+    }
+
+    // several texts of the best length may be taken: the smallest value of them is wanted,
+    // which for a negative growth is the largest typed magnitude; the decimals next to a whole
+    // number with as many characters are whole numbers
     if (!best.text.empty()) {
-        const int scale = bestScale;
-        std::uint64_t below = bestMantissa;
-        for (int k = 0; k < kMaxWalkDown && below > 1 && consider(below - 1, scale); ++k)
-            --below;
+        std::uint64_t next = bestMantissa;
+        int scale = bestScale;
+        for (; scale > 0 && next < kWalkMantissaLimit; --scale)
+            next *= 10;
+        for (int k = 0; k < kMaxWalkDown; ++k) {
+            next = negative ? next + 1 : next - 1;
+            if (next == 0 || !consider(next, scale))
+                break;
+        }
     }
     return best;
+}
+
+// |S - T| exactly, as a double and the part of it the double leaves out (the difference of
+// two floats of far-apart magnitudes is not a double), so that only truly equal distances
+// compare equal.
+struct Distance {
+    double high = 0, low = 0;
+    friend bool operator==(const Distance&, const Distance&) = default;
+    friend bool operator<(const Distance& a, const Distance& b) {
+        return a.high < b.high || (a.high == b.high && a.low < b.low);
+    }
+};
+
+Distance distanceBetween(float sum, float target) {
+    const double a = sum, b = -double(target);
+    const double high = a + b;
+    const double bb = high - a; // the two-sum: high + low == a + b exactly
+    const double low = (a - (high - bb)) + (b - bb);
+    if (high < 0 || (high == 0 && low < 0))
+        return Distance{-high, -low};
+    return Distance{high, low};
 }
 
 struct Probe {
@@ -248,9 +361,10 @@ public:
 
 private:
     Probe probe(float x);
-    double distance(const Probe& p) const {
-        return p.ok() ? std::fabs(double(p.sum) - double(m_inputs.target))
-                      : std::numeric_limits<double>::infinity();
+    Distance distance(const Probe& p) const {
+        if (!p.ok())
+            return Distance{std::numeric_limits<double>::infinity(), 0};
+        return distanceBetween(p.sum, m_inputs.target);
     }
     bool accepted(float x) const { return typedCenter(m_unknown, x).has_value(); }
     bool refused(float x) const { return m_unknown == SolveUnknown::TempGrow && x == 1.0f; }
@@ -259,6 +373,22 @@ private:
     int direction();
     SolveResult constantAnswer();
     SolveResult extreme(const Probe& p);
+    std::optional<Probe> betterNeighbour(const Probe& p);
+    std::uint32_t spanEnd(std::uint32_t from, int dir, Distance d);
+    // a typed number near the one that gives x, for a value no text may give
+    double typedApprox(float x) const {
+        switch (m_unknown) {
+        case SolveUnknown::PercentRate:
+            return double(x) * 100;
+        case SolveUnknown::TempGrow:
+            return (double(x) - 1) * 100;
+        case SolveUnknown::PeriodQty:
+        case SolveUnknown::YearRent:
+            break;
+        }
+        return x;
+    }
+    Probe climb(Probe p);
     SolveResult nearest(Probe start);
     void describe(SolveResult& result, const Probe& p) const {
         result.value = p.x;
@@ -304,20 +434,19 @@ Probe Solver::probe(float x) {
 // The next value from x, up or down, that the field accepts (or the growth of 0 % it refuses),
 // within the range; none past the range's end.
 std::optional<float> Solver::step(float x, int direction) const {
-    if (m_unknown == SolveUnknown::TempGrow && x < kGrowthFineBelow) {
-        // the multiples of 2^-53 here are floats; k < 2^24
-        const double k = double(x) / kGrowthGrid;
-        const double next = direction > 0 ? std::floor(k) + 1 : std::ceil(k) - 1;
-        const auto y = static_cast<float>(next * kGrowthGrid);
-        if (!inRange(y))
-            return std::nullopt;
-        if (accepted(y))
-            return y;
-        x = y; // not expected: go on float by float
-    }
+    const bool onGrid = m_unknown == SolveUnknown::TempGrow && x < kGrowthFineBelow;
+    // multiples of 2^-53 below 2^-29 are floats: k < 2^24
+    double k = onGrid ? (direction > 0 ? std::floor(double(x) / kGrowthGrid)
+                                       : std::ceil(double(x) / kGrowthGrid))
+                      : 0;
     const float end = direction > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
-    for (int k = 0; k < 8; ++k) {
-        x = std::nextafter(x, end);
+    for (int tries = 0; tries < kMaxSteps; ++tries) {
+        if (onGrid) {
+            k += direction;
+            x = static_cast<float>(k * kGrowthGrid);
+        } else {
+            x = std::nextafter(x, end);
+        }
         if (!inRange(x))
             return std::nullopt;
         if (accepted(x) || refused(x))
@@ -368,16 +497,85 @@ SolveResult Solver::constantAnswer() {
     return result;
 }
 
-// The target lies beyond the sum of p, an end of the sums reached.
+// The target lies beyond the sum of p, an end of the sums reached: the value nearest it, as
+// an answer would be chosen (where the sums are equal over many values at the end, the
+// shortest text among them).
 SolveResult Solver::extreme(const Probe& p) {
+    // an infinite target is as far from every sum
     SolveResult result;
+    if (std::isfinite(m_inputs.target))
+        result = nearest(p);
+    if (result.outcome != SolveOutcome::Found) {
+        result = SolveResult{};
+        describe(result, p);
+    }
     result.outcome = SolveOutcome::NoSolution;
-    describe(result, p);
     return result;
 }
 
+// The neighbour, accepted or the refused growth of 0 %, whose sum is nearer the target than
+// p's (of two, the nearer), if there is one; one as near is taken only for a refused p.
+std::optional<Probe> Solver::betterNeighbour(const Probe& p) {
+    std::optional<Probe> better;
+    Distance nearest = distance(p);
+    for (const int dir : {-1, 1}) {
+        const auto y = step(p.x, dir);
+        if (!y)
+            continue;
+        const Probe q = probe(*y);
+        const Distance d = distance(q);
+        if (d < nearest || (d == nearest && refused(p.x) && !refused(q.x) && !better)) {
+            better = q;
+            nearest = d;
+        }
+    }
+    return better;
+}
+
+// The last bit pattern from `from` in the direction `dir` up to which every value's sum is as
+// far from the target as `d`: a gallop, then a bisection.
+std::uint32_t Solver::spanEnd(std::uint32_t from, int dir, Distance d) {
+    const auto tie = [&](std::uint32_t b) { return distance(probe(floatOf(b))) == d; };
+    const std::uint32_t limit = dir > 0 ? m_high : m_low;
+    std::uint32_t good = from, bad = from, stride = 1;
+    for (;;) {
+        const std::uint32_t room = dir > 0 ? limit - good : good - limit;
+        if (room == 0)
+            return good;
+        const std::uint32_t next =
+            dir > 0 ? good + std::min(stride, room) : good - std::min(stride, room);
+        if (!tie(next)) {
+            bad = next;
+            break;
+        }
+        good = next;
+        stride = stride < (1u << 30) ? stride * 2 : stride;
+    }
+    while ((dir > 0 ? bad - good : good - bad) > 1) {
+        const std::uint32_t mid = dir > 0 ? good + (bad - good) / 2 : good - (good - bad) / 2;
+        if (tie(mid))
+            good = mid;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
+// From p to the better neighbour while there is one.
+Probe Solver::climb(Probe p) {
+    for (int k = 0; k < kMaxClimb; ++k) {
+        const std::optional<Probe> next = betterNeighbour(p);
+        if (!next)
+            break;
+        p = *next;
+    }
+    return p;
+}
+
 // The accepted value nearest the target from a value next to it: a walk to the better
-// neighbour while there is one, then, among the values as near, the shortest text.
+// neighbour while there is one, then, among the values as near, the shortest text. Where the
+// sums are out of order a value as near with a shorter text may lie elsewhere, next to a
+// nearer one: the walk then goes on from there.
 SolveResult Solver::nearest(Probe start) {
     if (!accepted(start.x) && !refused(start.x)) {
         const auto down = step(start.x, -1), up = step(start.x, 1);
@@ -388,56 +586,56 @@ SolveResult Solver::nearest(Probe start) {
         if (best)
             start = *best;
     }
-    Probe current = start;
-    for (int k = 0; k < kMaxClimb; ++k) {
-        Probe best = current;
-        for (const int dir : {-1, 1}) {
-            const auto y = step(current.x, dir);
-            if (!y)
-                continue;
-            const Probe p = probe(*y);
-            const double d = distance(p), bestDistance = distance(best);
-            if (d < bestDistance || (d == bestDistance && refused(best.x) && !refused(p.x)))
-                best = p;
-        }
-        if (bitsOf(best.x) == bitsOf(current.x))
-            break;
-        current = best;
-    }
-
+    Probe current = climb(start);
     SolveResult result;
-    if (refused(current.x)) {
-        // nearer than either accepted neighbour: a growth of exactly 0 %
-        result.outcome = SolveOutcome::OnlyRefused;
-        result.value = current.x;
-        result.sum = current.sum;
-        const Probe below = probe(step(current.x, -1).value_or(current.x));
-        const Probe above = probe(step(current.x, 1).value_or(current.x));
-        result.below = below.x;
-        result.belowText = shortestInputText(m_unknown, below.x);
-        result.belowSum = below.sum;
-        result.above = above.x;
-        result.aboveText = shortestInputText(m_unknown, above.x);
-        result.aboveSum = above.sum;
-        return result;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (refused(current.x)) {
+            // nearer than either accepted neighbour: a growth of exactly 0 %
+            result.outcome = SolveOutcome::OnlyRefused;
+            result.value = current.x;
+            result.sum = current.sum;
+            const Probe below = probe(step(current.x, -1).value_or(current.x));
+            const Probe above = probe(step(current.x, 1).value_or(current.x));
+            result.below = below.x;
+            result.belowText = shortestInputText(m_unknown, below.x);
+            result.belowSum = below.sum;
+            result.above = above.x;
+            result.aboveText = shortestInputText(m_unknown, above.x);
+            result.aboveSum = above.sum;
+            return result;
+        }
+        const Distance best = distance(current);
+        const float bestX = current.x;
+        const auto asNear = [&](float x) {
+            if (x == bestX)
+                return true;
+            if (!inRange(x) || !accepted(x))
+                return false;
+            return distance(probe(x)) == best;
+        };
+        // the values as near, told from the rest by their bit patterns alone, so that the texts
+        // tried cost no evaluation: where sums are equal over many values (a payment's factor
+        // below 1, a rate too small to move the powers) they may span decades
+        const std::uint32_t from = spanEnd(bitsOf(bestX), -1, best);
+        const std::uint32_t to = spanEnd(bitsOf(bestX), 1, best);
+        const auto inSpan = [&](float x) {
+            return x == bestX || (bitsOf(x) >= from && bitsOf(x) <= to && accepted(x));
+        };
+        const double center = typedCenter(m_unknown, bestX).value_or(0);
+        TextChoice choice = shortestText(m_unknown, center, typedApprox(floatOf(from)),
+                                         typedApprox(floatOf(to)), inSpan);
+        if (!choice.text.empty() && !asNear(choice.x)) // the span had a gap
+            choice = shortestText(m_unknown, center, center, center, asNear);
+        const Probe answer = choice.text.empty() ? current : probe(choice.x);
+        result.outcome = SolveOutcome::Found;
+        result.value = answer.x;
+        result.text = choice.text;
+        result.sum = answer.sum;
+        const std::optional<Probe> better = betterNeighbour(answer);
+        if (!better)
+            break;
+        current = climb(*better);
     }
-
-    const double best = distance(current);
-    const float bestX = current.x;
-    const auto asNear = [&](float x) {
-        if (x == bestX)
-            return true;
-        if (!inRange(x) || !accepted(x))
-            return false;
-        return distance(probe(x)) == best;
-    };
-    const TextChoice choice =
-        shortestText(m_unknown, typedCenter(m_unknown, bestX).value_or(0), asNear);
-    const Probe answer = choice.text.empty() ? current : probe(choice.x);
-    result.outcome = SolveOutcome::Found;
-    result.value = answer.x;
-    result.text = choice.text;
-    result.sum = answer.sum;
     return result;
 }
 
@@ -587,7 +785,7 @@ std::string shortestInputText(SolveUnknown unknown, float x) {
     const std::optional<double> center = typedCenter(unknown, x);
     if (!center)
         return {};
-    return shortestText(unknown, *center, [x](float y) { return y == x; }).text;
+    return shortestText(unknown, *center, *center, *center, [x](float y) { return y == x; }).text;
 }
 
 std::string solveMessage(SolveUnknown unknown, const SolveResult& result, const SolveInputs& inputs,

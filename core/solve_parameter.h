@@ -26,8 +26,8 @@ enum class SolveOutcome {
 struct SolveResult {
     SolveOutcome outcome = SolveOutcome::NotSolvable;
     float value = 0;  // the stored value x (i as a fraction, q as a factor)
-    std::string text; // the shortest text the program reads back as exactly x ("." point; for
-                      // rate and growth the percent that converts to x)
+    std::string text; // the shortest text the program reads back as exactly x ("." point, a 0
+                      // before it below 1; for rate and growth the percent that converts to x)
     float sum = 0;    // S(x), countIndex's value
 
     // NoSolution: value/text/sum hold the accepted value whose sum is nearest the target, and
@@ -54,5 +54,7 @@ std::string solveMessage(SolveUnknown unknown, const SolveResult& result, const 
                          std::string_view sep);
 
 // The shortest text that reads back as exactly x for that input through the calculate
-// command's conversion and passes validation; "" if none.
+// command's conversion and passes validation, written as "0.5" rather than ".5"; of two as
+// short the one nearer x. "" if none: x not positive and finite, a growth of 0 %, or a
+// growth factor near 0 that no typed number reaches.
 std::string shortestInputText(SolveUnknown unknown, float x);
