@@ -37,10 +37,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reason");
         // clang-format off
-        QTest::newRow("a full disk, over an old file") << "size limit" << true << 1 << "File too large";
-        QTest::newRow("a full disk, a new name") << "size limit" << false << 1 << "File too large";
-        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 1 << "Permission denied";
-        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 1 << "Permission denied";
+        QTest::newRow("a full disk, over an old file") << "size limit" << true << 1 << "Файл слишком велик";
+        QTest::newRow("a full disk, a new name") << "size limit" << false << 1 << "Файл слишком велик";
+        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 1 << "Недостаточно прав";
+        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 1 << "Недостаточно прав";
         QTest::newRow("cancelled midway, over an old file") << "cancel" << true << 3 << "";
         QTest::newRow("cancelled midway, a new name") << "cancel" << false << 3 << "";
         // clang-format on
