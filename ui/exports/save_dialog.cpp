@@ -22,7 +22,9 @@ SaveChoice savePathFor(const QString& typed, const std::vector<SaveFormat>& form
     }
     if (info.exists() && !info.isFile())
         return {typed, chosen};
-    return {typed + QLatin1Char('.') + formats[std::size_t(chosen)].suffix, chosen};
+    // "отчёт." is read as "отчёт" with its dot already typed
+    const QString dot = typed.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return {typed + dot + formats[std::size_t(chosen)].suffix, chosen};
 }
 
 QString replaceQuestionText(const QString& path) {
