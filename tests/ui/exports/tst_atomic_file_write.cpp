@@ -90,7 +90,8 @@ private slots:
         }
         QCOMPARE(save(temp.filePath("link1.png")), QString());
         for (int k = 1; k <= links; ++k)
-            QVERIFY2(isLink(temp.filePath(QStringLiteral("link%1.png").arg(k))), qPrintable(QString::number(k)));
+            QVERIFY2(isLink(temp.filePath(QStringLiteral("link%1.png").arg(k))),
+                     qPrintable(QString::number(k)));
         QCOMPARE(bytesOf(real), kNewBytes);
         struct stat saved {};
         QVERIFY(::stat(QFile::encodeName(real).constData(), &saved) == 0);
@@ -224,12 +225,12 @@ private slots:
         const QString marker = QString::fromUtf8(kTemporaryMarker);
         const QStringList leftovers = {"a.png" + marker, "b.csv" + marker + "-3", "c" + marker};
         const QStringList kept = {
-            "held.png" + marker,           // a save still running: its lock is held
-            "d" + marker + ".txt",         // the marker inside a user's name
-            "e.png" + marker + "-x",       // not a number after the marker
-            "f.png" + marker + "-",        // nothing after the hyphen
-            ".rentcalc-af1093",            // no marker
-            "g.png",                       // the user's file
+            "held.png" + marker,     // a save still running: its lock is held
+            "d" + marker + ".txt",   // the marker inside a user's name
+            "e.png" + marker + "-x", // not a number after the marker
+            "f.png" + marker + "-",  // nothing after the hyphen
+            ".rentcalc-af1093",      // no marker
+            "g.png",                 // the user's file
         };
         for (const QString& name : leftovers + kept)
             QVERIFY(makeFile(temp.filePath(name), kOldBytes));
@@ -241,7 +242,8 @@ private slots:
         QVERIFY(::flock(held, LOCK_EX) == 0);
         QCOMPARE(save(temp.filePath("new.png")), QString());
         ::close(held);
-        QStringList expected = kept + QStringList{"link.png" + marker, "folder.png" + marker, "new.png"};
+        QStringList expected =
+            kept + QStringList{"link.png" + marker, "folder.png" + marker, "new.png"};
         expected.sort();
         QCOMPARE(entries(temp.path()), expected);
         QCOMPARE(bytesOf(temp.filePath("held.png" + marker)), kOldBytes);

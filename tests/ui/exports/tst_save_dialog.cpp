@@ -97,10 +97,9 @@ private slots:
         const QStringList before = entries(folder);
         QtMessageBoxes messageBoxes(nullptr);
         SaveDialogDriver driver({at(folder, typed)}, filter, answers);
-        const SaveChoice choice =
-            askSavePath(nullptr,
-                        {"Сохранение изображения", "изображение", temp.filePath("график.png")},
-                        kFormats, 0, messageBoxes);
+        const SaveChoice choice = askSavePath(
+            nullptr, {"Сохранение изображения", "изображение", temp.filePath("график.png")},
+            kFormats, 0, messageBoxes);
         QCOMPARE(choice.path, path.isEmpty() ? QString() : temp.filePath(path));
         QCOMPARE(choice.format, format);
         QStringList seen;
