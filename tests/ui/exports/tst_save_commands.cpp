@@ -91,7 +91,9 @@ private slots:
         else if (command == "image")
             QVERIFY(bytes.startsWith("\x89PNG"));
         else
-            QCOMPARE(bytes, QByteArray("\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n"));
+            QCOMPARE(
+                bytes,
+                QByteArray("\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n"));
     }
 
     // The values dialog offers both CSV forms, the locale's first, and writes the one chosen.
@@ -100,8 +102,10 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QByteArray>("expected");
-        const QByteArray point = "\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n";
-        const QByteArray comma = "\xEF\xBB\xBFn;Наращенная сумма\r\n0;0\r\n0,5;482,2755\r\n1;1000\r\n";
+        const QByteArray point =
+            "\xEF\xBB\xBFn,Наращенная сумма\r\n0,0\r\n0.5,482.2755\r\n1,1000\r\n";
+        const QByteArray comma =
+            "\xEF\xBB\xBFn;Наращенная сумма\r\n0;0\r\n0,5;482,2755\r\n1;1000\r\n";
         // clang-format off
         QTest::newRow("a point locale, its own form") << "C" << 0 << QStringList{kPoint, kComma} << point;
         QTest::newRow("a point locale, the other form") << "C" << 1 << QStringList{kPoint, kComma} << comma;
