@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -53,7 +54,8 @@ int main(int argc, char* argv[]) {
     };
     if (exporting || boxOpen) {
         const QString folder = QString::fromLocal8Bit(argv[3]);
-        QTimer::singleShot(0, &window, [&window, draw, exporting, how, folder] {
+        std::unique_ptr<SaveDialogDriver> driver;
+        QTimer::singleShot(0, &window, [&window, &driver, draw, exporting, how, folder] {
             std::fputs("started", stdout);
             GraphExports& exports = *window.findChild<GraphExports*>();
             if (exporting) {
@@ -73,9 +75,9 @@ int main(int argc, char* argv[]) {
                 return;
             }
             draw({"2", "10", "1000", "5", "1", "1"});
-            auto* driver = new SaveDialogDriver(how == "question" ? QStringList{folder + "/rep"}
-                                                                  : QStringList{},
-                                                0, {QMessageBox::NoButton});
+            driver = std::make_unique<SaveDialogDriver>(
+                how == "question" ? QStringList{folder + "/rep"} : QStringList{}, 0,
+                QList<QMessageBox::StandardButton>{QMessageBox::NoButton});
             driver->onOpenBox = [] {
                 std::fputs(" box", stdout);
                 std::fflush(stdout);
