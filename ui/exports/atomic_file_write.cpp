@@ -69,13 +69,16 @@ void removeLeftovers(const QByteArray& folder) {
         return;
     }
     while (const dirent* entry = ::readdir(listing)) {
-        if (!isTemporaryName(entry->d_name))
+        struct stat named {};
+        // never opened unless a regular file: opening a device may do something of its own
+        if (!isTemporaryName(entry->d_name) ||
+            ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode))
             continue;
         const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened {};
-        struct stat named {};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
