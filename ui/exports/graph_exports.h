@@ -52,8 +52,8 @@ public:
     void chooseFileAndSave();
     // Writes the chart as SVG when the name ends in ".svg", as PNG otherwise, through a
     // temporary file renamed over `path`; on an error (a target that is no regular file too)
-    // a message box names the file and the reason, and the old file is left as it was. Any
-    // other name gets ".png" (savePathFor). True when saved.
+    // a message box names the file and the reason, and the old file is left as it was. A
+    // name that ends in neither gets ".png" (savePathFor). True when saved.
     bool saveImage(const QString& path);
     // Asks for a file name and a form of CSV, and saves every value there.
     void chooseFileAndSaveValues();
