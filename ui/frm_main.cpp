@@ -199,7 +199,8 @@ frmMain::frmMain(QWidget* parent)
     logic.formLoaded();
     // also while the progress dialog blocks the window, when Qt itself drops the request
     m_closeRequests = X11CloseRequests::install(
-        *this, [&p] { return p.graph.busy(); }, [this] { closeDuringGraph(); });
+        *this, [&p] { return p.graph.busy() || p.exports.valuesExport().running(); },
+        [this] { closeWhileBusy(); });
 }
 
 frmMain::~frmMain() = default;
@@ -241,9 +242,15 @@ void frmMain::openSolveWindow() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    closeWhileBusy();
+    QMainWindow::closeEvent(event);
+}
+
+void frmMain::closeWhileBusy() {
     if (m_private->graph.busy())
         closeDuringGraph();
-    QMainWindow::closeEvent(event);
+    else if (m_private->exports.valuesExport().running())
+        closeDuringSave();
 }
 
 // The graph's wait runs the window's event loop nested inside the calculation, so a window
@@ -252,4 +259,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::closeDuringGraph() {
     m_private->graph.cancel();
     m_private->logic.exitChosen();
+}
+
+// A values save runs the window's event loop nested inside it too, for many seconds on a large
+// graph. A close request then stops the save, and the program ends once it has: the old file
+// stays as it was and the temporary file is removed before the program goes.
+void frmMain::closeDuringSave() {
+    m_private->exports.valuesExport().stop([this] { m_private->logic.exitChosen(); });
 }

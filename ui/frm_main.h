@@ -27,7 +27,10 @@ protected:
 
 private:
     struct Private;
+    // a close while a graph or a values save runs: stops it and ends the program
+    void closeWhileBusy();
     void closeDuringGraph();
+    void closeDuringSave();
 
     CalcState m_state;
     std::unique_ptr<Private> m_private;

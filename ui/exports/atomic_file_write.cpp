@@ -4,44 +4,131 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr int kMostAtOnce = 99; // saves of one file at the same time, each its own name
+
+// The longest name the folder takes, in bytes.
+long nameLimit(const QByteArray& folder) {
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 255;
+}
+
+// `name` cut to at most `bytes` bytes, never inside a UTF-8 character.
+QByteArray shortened(const QByteArray& name, long bytes) {
+    if (name.size() <= bytes)
+        return name;
+    qsizetype end = qsizetype(bytes < 0 ? 0 : bytes);
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.left(end);
+}
+
+// Whether `name` is one of the program's temporary files: the marker at its end, or the
+// marker, a hyphen and a number.
+bool isTemporaryName(const char* name) {
+    const char* marker = std::strstr(name, kTemporaryMarker);
+    if (marker == nullptr)
+        return false;
+    const char* rest = marker + std::strlen(kTemporaryMarker);
+    // the marker may stand inside a name too: the last one counts
+    while (const char* later = std::strstr(rest, kTemporaryMarker)) {
+        marker = later;
+        rest = marker + std::strlen(kTemporaryMarker);
+    }
+    if (*rest == '\0')
+        return true;
+    if (*rest != '-' || rest[1] == '\0')
+        return false;
+    for (const char* c = rest + 1; *c != '\0'; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+// Removes the temporary files in `folder` that no save holds locked: what a save that was
+// killed left. A file is removed only while this process holds its lock and the name still
+// stands for it, so that a save that has just made its file keeps it.
+void removeLeftovers(const QByteArray& folder) {
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR* listing = ::fdopendir(dir);
+    if (listing == nullptr) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat named {};
+        // never opened unless a regular file: opening a device may do something of its own
+        if (!isTemporaryName(entry->d_name) ||
+            ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode))
+            continue;
+        const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dir, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
 // The temporary file: removed again unless it has been renamed over the target.
 class TemporaryFile : public FileOutput {
 public:
     ~TemporaryFile() override {
-        if (m_fd >= 0)
-            ::close(m_fd);
         if (!m_name.isEmpty())
             ::unlink(m_name.constData());
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    // A new file in `folder` whose name (16 bytes) fits wherever any name of that length
-    // does, however long the target's own name is; 0 or the error.
-    int create(const QString& folder) {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString name =
-                QStringLiteral("%1/.rentcalc-%2")
-                    .arg(folder)
-                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
-            const QByteArray encoded = QFile::encodeName(name);
+    // A new file beside `target`, locked for as long as it is open; 0 or the error.
+    int create(const QByteArray& target) {
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder = target.left(slash > 0 ? slash : 1);
+        removeLeftovers(folder);
+        const QByteArray marker(kTemporaryMarker);
+        // room for the marker and "-99"
+        const QByteArray stem =
+            shortened(target.mid(slash + 1), nameLimit(folder) - marker.size() - 3);
+        const QByteArray prefix = target.left(slash + 1) + stem + marker;
+        for (int attempt = 1; attempt <= kMostAtOnce; ++attempt) {
+            const QByteArray name =
+                attempt == 1 ? prefix : prefix + '-' + QByteArray::number(attempt);
             // 0666 less the umask, as any new file of the user's
-            const int fd =
-                ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                return errno;
+            // Another save's clean-up may have taken the file between its making and its lock:
+            // it is then gone, or about to go, and the next name is tried.
+            struct stat opened {};
+            struct stat named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                ::stat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+                named.st_ino == opened.st_ino) {
                 m_fd = fd;
-                m_name = encoded;
+                m_name = name;
                 return 0;
             }
-            if (errno != EEXIST)
-                return errno;
+            ::close(fd);
         }
         return EEXIST;
     }
@@ -69,12 +156,8 @@ public:
         return 0;
     }
     int setMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
-    int close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        // the file is closed whatever close() says; an error then may be a write that failed
-        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-    }
+    // Renamed while still locked, so that no other save takes it for a leftover; the file is
+    // on the disk already, so closing it afterwards can lose nothing.
     int renameOver(const QByteArray& target) {
         if (::rename(m_name.constData(), target.constData()) != 0)
             return errno;
@@ -90,7 +173,41 @@ private:
 } // namespace
 
 QString fileErrorText(int error) {
-    return qt_error_string(error);
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("На диске не осталось места");
+    case EDQUOT:
+        return QStringLiteral("Превышена дисковая квота");
+    case EFBIG:
+        return QStringLiteral("Файл слишком велик");
+    case EROFS:
+        return QStringLiteral("Файловая система доступна только для чтения");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Недостаточно прав");
+    case ENAMETOOLONG:
+        return QStringLiteral("Слишком длинное имя файла");
+    case ENOTDIR:
+        return QStringLiteral("Часть пути не является каталогом");
+    case ENOENT:
+        return QStringLiteral("Файл или каталог не существует");
+    case EISDIR:
+        return QStringLiteral("Это каталог, а не файл");
+    case EIO:
+        return QStringLiteral("Ошибка ввода-вывода");
+    case ETXTBSY:
+    case EBUSY:
+        return QStringLiteral("Файл занят");
+    case ELOOP:
+        return QStringLiteral("Слишком много символьных ссылок подряд");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Открыто слишком много файлов");
+    case EEXIST:
+        return QStringLiteral("Не удалось создать временный файл: все имена заняты");
+    default:
+        return QStringLiteral("Системная ошибка номер %1").arg(error);
+    }
 }
 
 QString saveFailureText(const QString& what, const QString& path, const QString& reason) {
@@ -98,29 +215,48 @@ QString saveFailureText(const QString& what, const QString& path, const QString&
            QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason;
 }
 
-QString writeFileAtomically(const QString& path, const std::function<int(FileOutput&)>& produce) {
-    QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QString target = info.symLinkTarget();
-        if (!target.isEmpty())
-            info = QFileInfo(target);
+QString saveTargetProblem(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat target {};
+    if (::stat(name.constData(), &target) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return QStringLiteral("Символьная ссылка ведёт к файлу, которого нет");
+        // a new file; a folder missing on the way is the write's to report
+        return error == ENOENT ? QString() : fileErrorText(error);
     }
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    if (S_ISREG(target.st_mode))
+        return {};
+    if (S_ISDIR(target.st_mode))
+        return fileErrorText(EISDIR);
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        return QStringLiteral("Это устройство, а не файл");
+    if (S_ISFIFO(target.st_mode))
+        return QStringLiteral("Это именованный канал, а не файл");
+    if (S_ISSOCK(target.st_mode))
+        return QStringLiteral("Это сокет, а не файл");
+    return QStringLiteral("Это не обычный файл");
+}
+
+QString writeFileAtomically(const QString& path, const std::function<int(FileOutput&)>& produce) {
+    if (const QString problem = saveTargetProblem(path); !problem.isEmpty())
+        return problem;
+    const QFileInfo info(path);
+    // the last file of a chain of links, whose links all stay as they are
+    const QString real = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QByteArray target = QFile::encodeName(real);
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return fileErrorText(EISDIR);
 
     TemporaryFile file;
-    int error = file.create(info.absolutePath());
+    int error = file.create(target);
     if (error == 0)
         error = produce(file);
     if (error == 0)
         error = file.sync();
     if (error == 0 && exists)
         error = file.setMode(existing.st_mode & 07777);
-    if (error == 0)
-        error = file.close();
     if (error == 0)
         error = file.renameOver(target);
     return error == 0 ? QString() : fileErrorText(error);

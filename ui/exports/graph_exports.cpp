@@ -5,6 +5,7 @@
 #include "ui/exports/chart_svg.h"
 #include "ui/exports/graph_chart.h"
 #include "ui/exports/image_save.h"
+#include "ui/exports/save_dialog.h"
 #include "ui/exports/values_save.h"
 #include "ui/graph/progress_dialog.h"
 #include "ui/graph/qt_drawing_surface.h"
@@ -29,6 +30,12 @@ namespace {
 const char* const kSaveTitle = "Сохранение изображения";
 const char* const kValuesTitle = "Сохранение значений";
 const char* const kValuesProgress = "Сохранение значений…";
+
+// the picture's formats, the first offered first
+std::vector<SaveFormat> imageFormats() {
+    return {{QStringLiteral("Изображения PNG (*.png)"), QStringLiteral("png")},
+            {QStringLiteral("Рисунки SVG (*.svg)"), QStringLiteral("svg")}};
+}
 
 } // namespace
 
@@ -119,24 +126,18 @@ void GraphExports::chooseFileAndSave() {
     if (m_running || !m_graph || m_graph->stopped)
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString png = QStringLiteral("Изображения PNG (*.png)");
-    const QString svg = QStringLiteral("Рисунки SVG (*.svg)");
-    QString filter = png;
-    QString path = QFileDialog::getSaveFileName(m_surface.window(), QString::fromUtf8(kSaveTitle),
-                                                QDir(folder).filePath(QStringLiteral("график.png")),
-                                                png + QStringLiteral(";;") + svg, &filter);
-    if (path.isEmpty())
-        return;
-    // the name's own suffix decides the format; a name without one takes the filter's
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    saveImage(path);
+    const SaveChoice choice =
+        askSavePath(m_surface.window(),
+                    {QString::fromUtf8(kSaveTitle), QStringLiteral("изображение"),
+                     QDir(folder).filePath(QStringLiteral("график.png"))},
+                    imageFormats(), 0, m_boxes);
+    if (!choice.path.isEmpty())
+        saveImage(choice.path);
 }
 
 bool GraphExports::saveImage(const QString& chosen) {
-    QString path = chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
+    // the name's own suffix decides the format; a name without one takes PNG's
+    const QString path = savePathFor(chosen, imageFormats(), 0).path;
     QString error;
     if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
         const QByteArray svg = chartSvg();
@@ -159,26 +160,27 @@ void GraphExports::chooseFileAndSaveValues() {
     if (!m_graph || !valuesFileOffered(*m_graph))
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path =
-        QFileDialog::getSaveFileName(m_surface.window(), QString::fromUtf8(kValuesTitle),
-                                     QDir(folder).filePath(QStringLiteral("значения.csv")),
-                                     QStringLiteral("Таблицы CSV (*.csv)"));
-    if (!path.isEmpty())
-        saveValues(path);
+    std::vector<SaveFormat> forms;
+    for (const CsvSaveForm& form : csvSaveForms(m_decimalSeparator))
+        forms.push_back(form.format);
+    const SaveChoice choice =
+        askSavePath(m_surface.window(),
+                    {QString::fromUtf8(kValuesTitle), QStringLiteral("значения"),
+                     QDir(folder).filePath(QStringLiteral("значения.csv"))},
+                    forms, 0, m_boxes);
+    if (!choice.path.isEmpty())
+        saveValues(choice.path, choice.format);
 }
 
-bool GraphExports::saveValues(const QString& chosen) {
+bool GraphExports::saveValues(const QString& chosen, int form) {
     if (!m_graph || !valuesFileOffered(*m_graph))
         return false;
-    QString path = chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    ValuesSave save;
-    const GraphResult& graph = *m_graph;
-    const CsvFormat format = csvFormatFor(m_decimalSeparator);
-    runWithProgress(m_surface.window(), kValuesProgress, [&](GraphProgress& progress) {
-        save = saveValuesFile(graph, format, path, &progress);
-    });
+    const std::vector<CsvSaveForm> forms = csvSaveForms(m_decimalSeparator);
+    const SaveChoice choice = savePathFor(chosen, {forms[0].format}, 0);
+    const QString& path = choice.path;
+    const CsvFormat& format = forms[form == 1 ? 1 : 0].csv;
+    const ValuesSave save =
+        m_valuesExport.run(m_surface.window(), kValuesProgress, *m_graph, format, path);
     if (save.saved())
         return true;
     if (save.cancelled)

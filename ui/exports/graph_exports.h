@@ -1,6 +1,7 @@
 #pragma once
 
 #include "graph/draw_graph.h"
+#include "ui/exports/values_save.h"
 #include "window/exports/chart_caption.h"
 #include "window/toolkit.h"
 
@@ -47,20 +48,22 @@ public:
     QRect surfaceInChart() const;
     void copyImage();
     void copyValues();
-    // Asks for a file name in the desktop's save dialog and saves there.
+    // Asks for a file name in the desktop's save dialog (askSavePath) and saves there.
     void chooseFileAndSave();
     // Writes the chart as SVG when the name ends in ".svg", as PNG otherwise, through a
-    // temporary file renamed over `path`; on an error a message box names the file and the
-    // reason, and the old file is left as it was. A name without a suffix gets ".png".
-    // True when saved.
+    // temporary file renamed over `path`; on an error (a target that is no regular file too)
+    // a message box names the file and the reason, and the old file is left as it was. A
+    // name that ends in neither gets ".png" (savePathFor). True when saved.
     bool saveImage(const QString& path);
-    // Asks for a file name and saves every value there.
+    // Asks for a file name and a form of CSV, and saves every value there.
     void chooseFileAndSaveValues();
-    // Writes every value as CSV in the window's locale, with the progress dialog of a long
-    // graph; a cancel or an error leaves the old file as it was, and an error shows a message
-    // box naming the file and the reason. A name without a suffix gets ".csv". True when
-    // saved.
-    bool saveValues(const QString& path);
+    // Writes every value as CSV in `form` of csvSaveForms (0 the window's locale's, 1 the
+    // other), with the progress dialog of a long graph; a cancel or an error leaves the old
+    // file as it was, and an error shows a message box naming the file and the reason. A
+    // name not ending in ".csv" gets it. True when saved.
+    bool saveValues(const QString& path, int form = 0);
+    // The values save, which a close of the window stops.
+    ValuesExport& valuesExport() { return m_valuesExport; }
 
     QAction& copyImageAction() const { return *m_copyImage; }
     QAction& saveImageAction() const { return *m_saveImage; }
@@ -84,4 +87,5 @@ private:
     QAction* m_saveImage;
     QAction* m_copyValues;
     QAction* m_saveValues;
+    ValuesExport m_valuesExport;
 };

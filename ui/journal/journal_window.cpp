@@ -1,6 +1,8 @@
 #include "ui/journal/journal_window.h"
 
 #include "ui/exports/atomic_file_write.h"
+#include "ui/exports/save_dialog.h"
+#include "ui/exports/values_save.h"
 #include "ui/journal/journal_menu.h"
 #include "ui/journal/journal_model.h"
 #include "ui/platform/qt_text.h"
@@ -11,8 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -226,18 +226,21 @@ void JournalWindow::chooseFileAndSave() {
     if (m_journal.size() == 0)
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        this, QString::fromUtf8(kSaveTitle), QDir(folder).filePath(QStringLiteral("журнал.csv")),
-        QStringLiteral("Таблицы CSV (*.csv)"));
-    if (!path.isEmpty())
-        save(path);
+    std::vector<SaveFormat> forms;
+    for (const CsvSaveForm& form : csvSaveForms(m_decimalSeparator))
+        forms.push_back(form.format);
+    const SaveChoice choice = askSavePath(this,
+                                          {QString::fromUtf8(kSaveTitle), QStringLiteral("журнал"),
+                                           QDir(folder).filePath(QStringLiteral("журнал.csv"))},
+                                          forms, 0, m_boxes);
+    if (!choice.path.isEmpty())
+        save(choice.path, choice.format);
 }
 
-bool JournalWindow::save(const QString& chosen) {
-    QString path = chosen;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    const CsvFormat format = csvFormatFor(m_decimalSeparator);
+bool JournalWindow::save(const QString& chosen, int form) {
+    const std::vector<CsvSaveForm> forms = csvSaveForms(m_decimalSeparator);
+    const QString path = savePathFor(chosen, {forms[0].format}, 0).path;
+    const CsvFormat& format = forms[form == 1 ? 1 : 0].csv;
     const QString reason = writeFileAtomically(path, [&](FileOutput& out) {
         return writeJournalCsv(m_journal, format, [&out](const char* data, std::size_t size) {
             return out.write(data, size);

@@ -43,12 +43,13 @@ public:
 
     void bringBackCurrent();
     void copy();
-    // Asks for a file name and saves every row there.
+    // Asks for a file name and a form of CSV (askSavePath), and saves every row there.
     void chooseFileAndSave();
-    // Writes every row as CSV in the window's locale through a temporary file renamed over
-    // `path`; on an error a box names the file and the reason. A name without a suffix gets
-    // ".csv". True when saved.
-    bool save(const QString& path);
+    // Writes every row as CSV in `form` of csvSaveForms (0 the window's locale's, 1 the
+    // other) through a temporary file renamed over `path`; on an error (a target that is no
+    // regular file too) a box names the file and the reason. A name not ending in ".csv"
+    // gets it. True when saved.
+    bool save(const QString& path, int form = 0);
     // Asks first; empties the journal when the user agrees.
     void askAndClear();
     // Removes the selected rows; the row that comes next in the view becomes the current one.

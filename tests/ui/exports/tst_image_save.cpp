@@ -42,14 +42,14 @@ private slots:
         QTest::addColumn<int>("side"); // of the picture: 40 fits in a write buffer, 120 does not
         QTest::addColumn<QString>("reason");
         // clang-format off
-        QTest::newRow("a full disk, over an old file, a small picture") << "size limit" << true << 40 << "File too large";
-        QTest::newRow("a full disk, over an old file, a large picture") << "size limit" << true << 120 << "File too large";
-        QTest::newRow("a full disk, a new name, a small picture") << "size limit" << false << 40 << "File too large";
-        QTest::newRow("a full disk, a new name, a large picture") << "size limit" << false << 120 << "File too large";
-        QTest::newRow("a full tmpfs, over an old file, a small picture") << "full tmpfs" << true << 40 << "No space left on device";
-        QTest::newRow("a full tmpfs, over an old file, a large picture") << "full tmpfs" << true << 120 << "No space left on device";
-        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 40 << "Permission denied";
-        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 40 << "Permission denied";
+        QTest::newRow("a full disk, over an old file, a small picture") << "size limit" << true << 40 << "Файл слишком велик";
+        QTest::newRow("a full disk, over an old file, a large picture") << "size limit" << true << 120 << "Файл слишком велик";
+        QTest::newRow("a full disk, a new name, a small picture") << "size limit" << false << 40 << "Файл слишком велик";
+        QTest::newRow("a full disk, a new name, a large picture") << "size limit" << false << 120 << "Файл слишком велик";
+        QTest::newRow("a full tmpfs, over an old file, a small picture") << "full tmpfs" << true << 40 << "На диске не осталось места";
+        QTest::newRow("a full tmpfs, over an old file, a large picture") << "full tmpfs" << true << 120 << "На диске не осталось места";
+        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 40 << "Недостаточно прав";
+        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 40 << "Недостаточно прав";
         // clang-format on
     }
     void failedSaveKeepsTheOldFile() {

@@ -1,7 +1,10 @@
 #include "tests/ui/exports/save_folder.h"
+#include "tests/ui/wait_limits.h"
+#include "ui/exports/atomic_file_write.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,10 +40,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reason");
         // clang-format off
-        QTest::newRow("a full disk, over an old file") << "size limit" << true << 1 << "File too large";
-        QTest::newRow("a full disk, a new name") << "size limit" << false << 1 << "File too large";
-        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 1 << "Permission denied";
-        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 1 << "Permission denied";
+        QTest::newRow("a full disk, over an old file") << "size limit" << true << 1 << "Файл слишком велик";
+        QTest::newRow("a full disk, a new name") << "size limit" << false << 1 << "Файл слишком велик";
+        QTest::newRow("a folder that refuses new files, over a writable file") << "refusing folder" << true << 1 << "Недостаточно прав";
+        QTest::newRow("a folder that refuses new files, a new name") << "refusing folder" << false << 1 << "Недостаточно прав";
         QTest::newRow("cancelled midway, over an old file") << "cancel" << true << 3 << "";
         QTest::newRow("cancelled midway, a new name") << "cancel" << false << 3 << "";
         // clang-format on
@@ -98,6 +101,31 @@ private slots:
         QCOMPARE(rows[1], QByteArray("0,0\r"));
         QVERIFY2(rows[200001].startsWith("200000,"), rows[200001].constData());
         QCOMPARE(rows[200002], QByteArray());
+    }
+
+    // A save killed midway (20 000 001 values, about 400 MB, killed as its temporary file
+    // grows) leaves that file, visible and named after the target, and the old file as it
+    // was; the next save into the folder removes it.
+    void killedSaveIsClearedByTheNextSave() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString old = temp.filePath("old.csv");
+        QVERIFY(writeOldFile(old, kOldBytes));
+        const QString leftover = old + QString::fromUtf8(kTemporaryMarker);
+        QProcess probe;
+        probe.start(VALUES_PROBE, {old, "0", "-1", "20000000", "0"});
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo(leftover).size() > 0; }, kWaitMilliseconds));
+        probe.kill();
+        QVERIFY(probe.waitForFinished(kWaitMilliseconds));
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(entries(temp.path()), QStringList({"old.csv", QFileInfo(leftover).fileName()}));
+        QCOMPARE(bytesOf(old), kOldBytes);
+
+        const ProbeRun run = saveValues(temp.filePath("other.csv"), 0, -1, 1000, 0);
+        QCOMPARE(run.reason, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(entries(temp.path()), QStringList({"old.csv", "other.csv"}));
+        QCOMPARE(bytesOf(old), kOldBytes);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "tests/ui/exports/save_dialog_driver.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/queued_events.h"
 #include "tests/ui/wait_limits.h"
@@ -268,6 +269,63 @@ private slots:
         QCOMPARE(said[0], QString("Не удалось сохранить журнал в файл"));
         QCOMPARE(said[1], folder.filePath("нет/журнал.csv"));
         QCOMPARE(closer.boxes[0].icon, QMessageBox::Warning);
+    }
+
+    // «Сохранить…» through its dialog: a name without a suffix beside an old file of it is
+    // asked about with the suffix, and a "no" brings the dialog back with nothing written; the
+    // type list holds both CSV forms, the window's first, and the one chosen is written.
+    void saveDialogAsksAboutTheFileAndOffersBothForms_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<QString>("header"); // empty: nothing written
+        QTest::addColumn<QString>("row");
+        // clang-format off
+        QTest::newRow("no suffix beside журнал.csv, answered no") << 0 << true << "" << "";
+        QTest::newRow("a new name, the window's form") << 0 << false << "\uFEFF№,Время,Режим" << ",Расчёт,9,12.5,1000,-3,12,,";
+        QTest::newRow("a new name, the other form") << 1 << false << "\uFEFF№;Время;Режим" << ";Расчёт;9;12,5;1000;-3;12;;";
+        // clang-format on
+    }
+    void saveDialogAsksAboutTheFileAndOffersBothForms() {
+        QFETCH(int, filter);
+        QFETCH(bool, old);
+        QFETCH(QString, header);
+        QFETCH(QString, row);
+        ShownJournal j;
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QByteArray oldBytes = "the old journal\n";
+        if (old) {
+            QFile file(folder.filePath("журнал.csv"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(oldBytes);
+        }
+        SaveDialogDriver driver({folder.filePath("журнал")}, filter, {QMessageBox::No});
+        j.window->chooseFileAndSave();
+        QCOMPARE(driver.dialogs[0].filters,
+                 QStringList({"Таблицы CSV — , и десятичная точка (*.csv)",
+                              "Таблицы CSV — ; и десятичная запятая (*.csv)"}));
+        QCOMPARE(
+            QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"журнал.csv"});
+        QFile file(folder.filePath("журнал.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (old) {
+            QCOMPARE(driver.boxes.size(), 1);
+            QCOMPARE(driver.boxes[0].title, QString("Сохранение журнала"));
+            QCOMPARE(driver.boxes[0].text,
+                     QString("Файл «журнал.csv» уже существует.\nЗаменить его?"));
+            QCOMPARE(driver.dialogs.size(), 2);
+            QCOMPARE(bytes, oldBytes);
+            return;
+        }
+        QCOMPARE(driver.boxes.size(), 0);
+        QCOMPARE(driver.dialogs.size(), 1);
+        const QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines[0].startsWith(header), qPrintable(lines[0]));
+        // the inputs in the form chosen; the sum stays the result field's text as it showed
+        QVERIFY2(lines[2].contains(row), qPrintable(lines[2]));
     }
 
     // A full journal drops its oldest row from the table too, and the window says how many
