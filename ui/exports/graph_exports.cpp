@@ -1,7 +1,9 @@
 #include "ui/exports/graph_exports.h"
 
 #include "graph/axis_ticks.h"
+#include "graph/drawing_record.h"
 #include "ui/exports/atomic_file_write.h"
+#include "ui/exports/chart_pdf.h"
 #include "ui/exports/chart_svg.h"
 #include "ui/exports/graph_chart.h"
 #include "ui/exports/image_save.h"
@@ -20,6 +22,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStandardPaths>
 
 #include <utility>
@@ -39,7 +45,9 @@ GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& box
       m_copyImage(new QAction(QStringLiteral("Копировать изображение"), this)),
       m_saveImage(new QAction(QStringLiteral("Сохранить изображение…"), this)),
       m_copyValues(new QAction(QStringLiteral("Копировать значения"), this)),
-      m_saveValues(new QAction(QStringLiteral("Сохранить значения…"), this)) {
+      m_saveValues(new QAction(QStringLiteral("Сохранить значения…"), this)),
+      m_print(new QAction(QStringLiteral("Печать…"), this)),
+      m_showScale(new QAction(QStringLiteral("Показывать шкалу"), this)) {
     m_copyImage->setObjectName(QStringLiteral("copyGraphImage"));
     m_saveImage->setObjectName(QStringLiteral("saveGraphImage"));
     m_copyValues->setObjectName(QStringLiteral("copyGraphValues"));
@@ -48,15 +56,25 @@ GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& box
     connect(m_saveImage, &QAction::triggered, this, &GraphExports::chooseFileAndSave);
     connect(m_copyValues, &QAction::triggered, this, &GraphExports::copyValues);
     connect(m_saveValues, &QAction::triggered, this, &GraphExports::chooseFileAndSaveValues);
-    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues})
+    m_print->setObjectName(QStringLiteral("printGraph"));
+    m_showScale->setObjectName(QStringLiteral("showGraphScale"));
+    connect(m_print, &QAction::triggered, this, &GraphExports::printWithDialog);
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues, m_print})
         action->setEnabled(false);
+    m_showScale->setCheckable(true);
+    m_showScale->setChecked(true);
+    m_surface.setDecimalSeparator(m_decimalSeparator);
+    m_surface.setScaleShown(true);
+    connect(m_showScale, &QAction::toggled, &m_surface, &QtDrawingSurface::setScaleShown);
     m_surface.installEventFilter(this);
 }
+
+GraphExports::~GraphExports() = default;
 
 void GraphExports::graphStarted() {
     m_running = true;
     m_graph.reset();
-    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues}) {
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues, m_print}) {
         action->setEnabled(false);
         action->setToolTip(QString());
     }
@@ -69,6 +87,7 @@ void GraphExports::graphFinished(const GraphResult& graph, const TypedInputs& ty
     const bool computed = !graph.stopped;
     m_copyImage->setEnabled(computed);
     m_saveImage->setEnabled(computed);
+    m_print->setEnabled(computed);
     m_saveValues->setEnabled(valuesFileOffered(graph));
     const bool table = valuesTableOffered(graph);
     m_copyValues->setEnabled(table);
@@ -78,36 +97,74 @@ void GraphExports::graphFinished(const GraphResult& graph, const TypedInputs& ty
                                  : QString());
 }
 
-ChartLayout GraphExports::layout() const {
-    const QImage image = m_surface.image();
-    const double ratio = m_surface.devicePixelRatioF();
-    const ChartTicks ticks = chartTicks(m_graph->n, m_graph->vmax,
-                                        {image.width(), image.height(), ratio}, m_decimalSeparator);
-    return layoutChart(ticks, chartCaption(m_typed, *m_graph, m_decimalSeparator), image.size(),
-                       ratio);
+std::optional<PageChart> GraphExports::pageChart() const {
+    if (!m_graph || m_graph->stopped)
+        return std::nullopt;
+    return layoutPageChart(*m_graph, chartCaption(m_typed, *m_graph, m_decimalSeparator),
+                           m_surface.background(), m_decimalSeparator);
 }
 
-QImage GraphExports::chart() const {
-    if (!m_graph || m_graph->stopped)
+QImage GraphExports::chart(int width) const {
+    const auto page = pageChart();
+    if (!page)
         return {};
-    return chartImage(m_surface.image(), layout());
-}
-
-QRect GraphExports::surfaceInChart() const {
-    if (!m_graph || m_graph->stopped)
-        return {};
-    return layout().surface;
+    return pageChartImage(*page, m_drawing, m_surface.image(), width);
 }
 
 QByteArray GraphExports::chartSvg() const {
-    if (!m_graph || m_graph->stopped || !m_drawing)
+    const auto page = pageChart();
+    if (!page || !m_drawing)
         return {};
-    return ::chartSvg(layout(), *m_drawing, m_surface.background());
+    return ::chartSvg(*page, *m_drawing);
+}
+
+QByteArray GraphExports::chartPdf() const {
+    const auto page = pageChart();
+    if (!page)
+        return {};
+    return ::chartPdf(*page, m_drawing, m_surface.image());
+}
+
+QPrinter& GraphExports::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(QStringLiteral("Наращенная сумма"));
+        setChartPage(*m_printer);
+    }
+    return *m_printer;
+}
+
+bool GraphExports::print(QPrinter& printer) const {
+    const auto page = pageChart();
+    if (!page)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    paintChartOnPage(painter, printer, *page, m_drawing, m_surface.image());
+    return painter.end();
+}
+
+void GraphExports::printWithDialog() {
+    if (m_running || !m_graph || m_graph->stopped)
+        return;
+    QPrintDialog dialog(&printer(), m_surface.window());
+    dialog.setWindowTitle(QStringLiteral("Печать графика"));
+    if (dialog.exec() == QDialog::Accepted)
+        print(printer());
 }
 
 void GraphExports::copyImage() {
-    if (m_graph && !m_graph->stopped)
-        QApplication::clipboard()->setImage(chart());
+    if (!m_graph || m_graph->stopped)
+        return;
+    auto* data = new QMimeData;
+    data->setImageData(chart());
+    // beside the bitmap, the same chart as a picture that scales: office suites and drawing
+    // programs paste it as vectors
+    const QByteArray svg = chartSvg();
+    if (!svg.isEmpty())
+        data->setData(QStringLiteral("image/svg+xml"), svg);
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void GraphExports::copyValues() {
@@ -121,24 +178,34 @@ void GraphExports::chooseFileAndSave() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString png = QStringLiteral("Изображения PNG (*.png)");
     const QString svg = QStringLiteral("Рисунки SVG (*.svg)");
+    const QString pdf = QStringLiteral("Документы PDF (*.pdf)");
     QString filter = png;
-    QString path = QFileDialog::getSaveFileName(m_surface.window(), QString::fromUtf8(kSaveTitle),
-                                                QDir(folder).filePath(QStringLiteral("график.png")),
-                                                png + QStringLiteral(";;") + svg, &filter);
+    QString path = QFileDialog::getSaveFileName(
+        m_surface.window(), QString::fromUtf8(kSaveTitle),
+        QDir(folder).filePath(QStringLiteral("график.png")),
+        png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
     if (path.isEmpty())
         return;
     // the name's own suffix decides the format; a name without one takes the filter's
     if (QFileInfo(path).suffix().isEmpty())
-        path += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+        path += filter == svg   ? QStringLiteral(".svg")
+                : filter == pdf ? QStringLiteral(".pdf")
+                                : QStringLiteral(".png");
     saveImage(path);
 }
 
-bool GraphExports::saveImage(const QString& chosen) {
+bool GraphExports::saveImage(const QString& chosen, int width) {
     QString path = chosen;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".png");
     QString error;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        const QByteArray pdf = chartPdf();
+        error = writeFileAtomically(path, [&pdf](FileOutput& out) {
+            return out.write(pdf.constData(), std::size_t(pdf.size()));
+        });
+    } else if (suffix.compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
         const QByteArray svg = chartSvg();
         error = svg.isEmpty()
                     ? QStringLiteral("Рисунок этого графика не сохранён в векторном виде.")
@@ -146,7 +213,7 @@ bool GraphExports::saveImage(const QString& chosen) {
                           return out.write(svg.constData(), std::size_t(svg.size()));
                       });
     } else {
-        error = saveImageFile(chart(), path);
+        error = saveImageFile(chart(width), path);
     }
     if (error.isEmpty())
         return true;
@@ -204,6 +271,8 @@ bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
         menu.addAction(m_saveImage);
         menu.addAction(m_copyValues);
         menu.addAction(m_saveValues);
+        menu.addAction(m_print);
+        menu.addAction(m_showScale);
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
