@@ -1,6 +1,5 @@
 #include "ui/exports/graph_exports.h"
 
-#include "graph/axis_ticks.h"
 #include "graph/drawing_record.h"
 #include "ui/exports/atomic_file_write.h"
 #include "ui/exports/chart_pdf.h"
@@ -35,6 +34,7 @@ namespace {
 const char* const kSaveTitle = "Сохранение изображения";
 const char* const kValuesTitle = "Сохранение значений";
 const char* const kValuesProgress = "Сохранение значений…";
+const char* const kPrintTitle = "Печать графика";
 
 } // namespace
 
@@ -149,9 +149,10 @@ void GraphExports::printWithDialog() {
     if (m_running || !m_graph || m_graph->stopped)
         return;
     QPrintDialog dialog(&printer(), m_surface.window());
-    dialog.setWindowTitle(QStringLiteral("Печать графика"));
-    if (dialog.exec() == QDialog::Accepted)
-        print(printer());
+    dialog.setWindowTitle(QString::fromUtf8(kPrintTitle));
+    if (dialog.exec() == QDialog::Accepted && !print(printer()))
+        m_boxes.show("Не удалось напечатать график: принтер не принял задание.", kPrintTitle,
+                     toolkit::MessageIcon::Warning);
 }
 
 void GraphExports::copyImage() {

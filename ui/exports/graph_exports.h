@@ -18,7 +18,6 @@ class QImage;
 class QPrinter;
 class QString;
 class QtDrawingSurface;
-struct PageChart;
 
 // The drawing surface's context menu and what it exports after each graph: it copies the
 // chart (drawn afresh for the page from the graph's drawing, with a grid, ticks, titles and a
