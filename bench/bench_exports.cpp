@@ -3,7 +3,7 @@
 // loop written with std::to_chars into a buffer that is thrown away: BM_CsvFloor. BM_CsvExport
 // formats the file into a sink that keeps nothing, on 1 and 2 threads; BM_CsvSave writes the
 // real file through the atomic save (into $TMPDIR, fsync included). The chart: the tick layout,
-// the PNG chart of the window's surface, and the SVG replay of a graph of 100 000 values.
+// the PNG chart drawn for the page, and the SVG replay of a graph of 100 000 values.
 //
 // Run with QT_QPA_PLATFORM=offscreen, pinned (taskset -c 2,3) and with
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
@@ -164,20 +164,17 @@ struct DrawnSurface {
         SilentReporter reporter;
         graph = DrawGraph(st, record, reporter, nullptr, 2);
     }
-    ChartLayout layout() const {
-        const QImage image = surface.image();
+    PageChart layout() const {
         const TypedInputs typed = {"100", "10", "1000", "5", "1", "0.001"};
-        return layoutChart(
-            chartTicks(graph.n, graph.vmax, {image.width(), image.height(), 1.0}, "."),
-            chartCaption(typed, graph, "."), image.size(), 1.0);
+        return layoutPageChart(graph, chartCaption(typed, graph, "."), surface.background(), ".");
     }
 };
 
-// The PNG chart as «Сохранить изображение…» makes it: layout, image, PNG encoding.
+// The PNG chart as «Сохранить изображение…» makes it: layout, drawing, PNG encoding.
 void BM_ChartPng(benchmark::State& state) {
     DrawnSurface drawn;
     for (auto _ : state) {
-        const QImage chart = chartImage(drawn.surface.image(), drawn.layout());
+        const QImage chart = pageChartImage(drawn.layout(), &drawn.record, drawn.surface.image());
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
@@ -190,7 +187,7 @@ BENCHMARK(BM_ChartPng)->Unit(benchmark::kMillisecond);
 void BM_ChartSvg(benchmark::State& state) {
     DrawnSurface drawn;
     for (auto _ : state) {
-        const QByteArray svg = chartSvg(drawn.layout(), drawn.record, drawn.surface.background());
+        const QByteArray svg = chartSvg(drawn.layout(), drawn.record);
         benchmark::DoNotOptimize(svg.data());
     }
 }

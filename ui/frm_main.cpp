@@ -102,9 +102,9 @@ struct frmMain::Private {
         };
         graph.onFinished = [this](const GraphResult& result) {
             recorder.graphFinished(result);
-            exports.graphFinished(result,
-                                  {PeriodQtyTxt.text(), PercentRateTxt.text(), YearRentTxt.text(),
-                                   TempGrowTxt.text(), PaysQtyTxt.text(), GraphStepTxt.text()});
+            // the texts taken as the inputs were accepted: the fields may have been typed into
+            // while the graph was drawn
+            exports.graphFinished(result, recorder.acceptedTexts());
             readout.graphFinished(result);
             resultAnnouncer.graphFinished(result);
         };

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 
 class DrawingRecord;
-struct ChartLayout;
+struct PageChart;
 
-// The chart as an SVG picture: the frame of `layout` with its labels as text, and the graph
-// replayed from `drawing` as vector paths at the coordinates the surface drew it on, over the
-// surface's `background`. Empty when the drawing was not kept whole.
-QByteArray chartSvg(const ChartLayout& layout, const DrawingRecord& drawing, QColor background);
+// The chart as an SVG picture the chart's size in points: the numbers, titles and caption as
+// text, the grid, the axes and the curve as vector shapes replayed from `drawing`. Empty when
+// the drawing was not kept whole.
+QByteArray chartSvg(const PageChart& chart, const DrawingRecord& drawing);

@@ -1,7 +1,8 @@
 #include "ui/exports/graph_exports.h"
 
-#include "graph/axis_ticks.h"
+#include "graph/drawing_record.h"
 #include "ui/exports/atomic_file_write.h"
+#include "ui/exports/chart_pdf.h"
 #include "ui/exports/chart_svg.h"
 #include "ui/exports/graph_chart.h"
 #include "ui/exports/image_save.h"
@@ -21,6 +22,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStandardPaths>
 
 #include <utility>
@@ -30,11 +35,13 @@ namespace {
 const char* const kSaveTitle = "Сохранение изображения";
 const char* const kValuesTitle = "Сохранение значений";
 const char* const kValuesProgress = "Сохранение значений…";
+const char* const kPrintTitle = "Печать графика";
 
 // the picture's formats, the first offered first
 std::vector<SaveFormat> imageFormats() {
     return {{QStringLiteral("Изображения PNG (*.png)"), QStringLiteral("png")},
-            {QStringLiteral("Рисунки SVG (*.svg)"), QStringLiteral("svg")}};
+            {QStringLiteral("Рисунки SVG (*.svg)"), QStringLiteral("svg")},
+            {QStringLiteral("Документы PDF (*.pdf)"), QStringLiteral("pdf")}};
 }
 
 } // namespace
@@ -46,7 +53,9 @@ GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& box
       m_copyImage(new QAction(QStringLiteral("Копировать изображение"), this)),
       m_saveImage(new QAction(QStringLiteral("Сохранить изображение…"), this)),
       m_copyValues(new QAction(QStringLiteral("Копировать значения"), this)),
-      m_saveValues(new QAction(QStringLiteral("Сохранить значения…"), this)) {
+      m_saveValues(new QAction(QStringLiteral("Сохранить значения…"), this)),
+      m_print(new QAction(QStringLiteral("Печать…"), this)),
+      m_showScale(new QAction(QStringLiteral("Показывать шкалу"), this)) {
     m_copyImage->setObjectName(QStringLiteral("copyGraphImage"));
     m_saveImage->setObjectName(QStringLiteral("saveGraphImage"));
     m_copyValues->setObjectName(QStringLiteral("copyGraphValues"));
@@ -55,15 +64,25 @@ GraphExports::GraphExports(QtDrawingSurface& surface, toolkit::MessageBoxes& box
     connect(m_saveImage, &QAction::triggered, this, &GraphExports::chooseFileAndSave);
     connect(m_copyValues, &QAction::triggered, this, &GraphExports::copyValues);
     connect(m_saveValues, &QAction::triggered, this, &GraphExports::chooseFileAndSaveValues);
-    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues})
+    m_print->setObjectName(QStringLiteral("printGraph"));
+    m_showScale->setObjectName(QStringLiteral("showGraphScale"));
+    connect(m_print, &QAction::triggered, this, &GraphExports::printWithDialog);
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues, m_print})
         action->setEnabled(false);
+    m_showScale->setCheckable(true);
+    m_showScale->setChecked(true);
+    m_surface.setDecimalSeparator(m_decimalSeparator);
+    m_surface.setScaleShown(true);
+    connect(m_showScale, &QAction::toggled, &m_surface, &QtDrawingSurface::setScaleShown);
     m_surface.installEventFilter(this);
 }
+
+GraphExports::~GraphExports() = default;
 
 void GraphExports::graphStarted() {
     m_running = true;
     m_graph.reset();
-    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues}) {
+    for (QAction* action : {m_copyImage, m_saveImage, m_copyValues, m_saveValues, m_print}) {
         action->setEnabled(false);
         action->setToolTip(QString());
     }
@@ -76,6 +95,7 @@ void GraphExports::graphFinished(const GraphResult& graph, const TypedInputs& ty
     const bool computed = !graph.stopped;
     m_copyImage->setEnabled(computed);
     m_saveImage->setEnabled(computed);
+    m_print->setEnabled(computed);
     m_saveValues->setEnabled(valuesFileOffered(graph));
     const bool table = valuesTableOffered(graph);
     m_copyValues->setEnabled(table);
@@ -85,36 +105,75 @@ void GraphExports::graphFinished(const GraphResult& graph, const TypedInputs& ty
                                  : QString());
 }
 
-ChartLayout GraphExports::layout() const {
-    const QImage image = m_surface.image();
-    const double ratio = m_surface.devicePixelRatioF();
-    const ChartTicks ticks = chartTicks(m_graph->n, m_graph->vmax,
-                                        {image.width(), image.height(), ratio}, m_decimalSeparator);
-    return layoutChart(ticks, chartCaption(m_typed, *m_graph, m_decimalSeparator), image.size(),
-                       ratio);
+std::optional<PageChart> GraphExports::pageChart() const {
+    if (!m_graph || m_graph->stopped)
+        return std::nullopt;
+    return layoutPageChart(*m_graph, chartCaption(m_typed, *m_graph, m_decimalSeparator),
+                           m_surface.background(), m_decimalSeparator);
 }
 
-QImage GraphExports::chart() const {
-    if (!m_graph || m_graph->stopped)
+QImage GraphExports::chart(int width) const {
+    const auto page = pageChart();
+    if (!page)
         return {};
-    return chartImage(m_surface.image(), layout());
-}
-
-QRect GraphExports::surfaceInChart() const {
-    if (!m_graph || m_graph->stopped)
-        return {};
-    return layout().surface;
+    return pageChartImage(*page, m_drawing, m_surface.image(), width);
 }
 
 QByteArray GraphExports::chartSvg() const {
-    if (!m_graph || m_graph->stopped || !m_drawing)
+    const auto page = pageChart();
+    if (!page || !m_drawing)
         return {};
-    return ::chartSvg(layout(), *m_drawing, m_surface.background());
+    return ::chartSvg(*page, *m_drawing);
+}
+
+QByteArray GraphExports::chartPdf() const {
+    const auto page = pageChart();
+    if (!page)
+        return {};
+    return ::chartPdf(*page, m_drawing, m_surface.image());
+}
+
+QPrinter& GraphExports::printer() {
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(QStringLiteral("Наращенная сумма"));
+        setChartPage(*m_printer);
+    }
+    return *m_printer;
+}
+
+bool GraphExports::print(QPrinter& printer) const {
+    const auto page = pageChart();
+    if (!page)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    paintChartOnPage(painter, printer, *page, m_drawing, m_surface.image());
+    return painter.end();
+}
+
+void GraphExports::printWithDialog() {
+    if (m_running || !m_graph || m_graph->stopped)
+        return;
+    QPrintDialog dialog(&printer(), m_surface.window());
+    dialog.setWindowTitle(QString::fromUtf8(kPrintTitle));
+    if (dialog.exec() == QDialog::Accepted && !print(printer()))
+        m_boxes.show("Не удалось напечатать график: принтер не принял задание.", kPrintTitle,
+                     toolkit::MessageIcon::Warning);
 }
 
 void GraphExports::copyImage() {
-    if (m_graph && !m_graph->stopped)
-        QApplication::clipboard()->setImage(chart());
+    if (!m_graph || m_graph->stopped)
+        return;
+    auto* data = new QMimeData;
+    data->setImageData(chart());
+    // beside the bitmap, the same chart as a picture that scales: office suites and drawing
+    // programs paste it as vectors
+    const QByteArray svg = chartSvg();
+    if (!svg.isEmpty())
+        data->setData(QStringLiteral("image/svg+xml"), svg);
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void GraphExports::copyValues() {
@@ -135,11 +194,17 @@ void GraphExports::chooseFileAndSave() {
         saveImage(choice.path);
 }
 
-bool GraphExports::saveImage(const QString& chosen) {
+bool GraphExports::saveImage(const QString& chosen, int width) {
     // the name's own suffix decides the format; a name without one takes PNG's
     const QString path = savePathFor(chosen, imageFormats(), 0).path;
     QString error;
-    if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) {
+        const QByteArray pdf = chartPdf();
+        error = writeFileAtomically(path, [&pdf](FileOutput& out) {
+            return out.write(pdf.constData(), std::size_t(pdf.size()));
+        });
+    } else if (suffix.compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
         const QByteArray svg = chartSvg();
         error = svg.isEmpty()
                     ? QStringLiteral("Рисунок этого графика не сохранён в векторном виде.")
@@ -147,7 +212,7 @@ bool GraphExports::saveImage(const QString& chosen) {
                           return out.write(svg.constData(), std::size_t(svg.size()));
                       });
     } else {
-        error = saveImageFile(chart(), path);
+        error = saveImageFile(chart(width), path);
     }
     if (error.isEmpty())
         return true;
@@ -206,6 +271,8 @@ bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
         menu.addAction(m_saveImage);
         menu.addAction(m_copyValues);
         menu.addAction(m_saveValues);
+        menu.addAction(m_print);
+        menu.addAction(m_showScale);
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

@@ -1,7 +1,10 @@
 #include "ui/graph/qt_drawing_surface.h"
 
+#include "graph/axis_ticks.h"
 #include "ui/platform/open_menu_accessible.h"
+#include "ui/platform/qt_text.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
@@ -17,6 +20,11 @@ constexpr QRgb kForeground = 0xff000000u;
 constexpr double kMarkerRadius = 6.5;
 constexpr double kMarkerPen = 2.0;
 constexpr int kFocusFrameInset = 2;
+// The scale's marks start inside the axes and the focus frame (the edges' first three
+// pixels), so that both show as drawn.
+constexpr double kScaleInset = 3.0;
+constexpr double kScaleMark = 4.0;
+constexpr int kScaleFontPixels = 10;
 
 // Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
 // even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
@@ -139,6 +147,10 @@ void QtDrawingSurface::clear() {
     fitImageToWidget();
     m_pendingLines.clear(); // the fill covers them
     m_image.fill(background());
+    if (m_scaleSet) {
+        m_scaleSet = false;
+        update();
+    }
     changed();
 }
 
@@ -149,7 +161,29 @@ void QtDrawingSurface::setScale(float left, float top, float right, float bottom
     m_right = right;
     m_bottom = bottom;
     m_userScale = true;
+    m_scaleSet = true;
     m_mapping = PixelMapping(left, top, right, bottom, m_mapping.geometry());
+    if (m_scaleShown)
+        update();
+}
+
+void QtDrawingSurface::setScaleShown(bool shown) {
+    if (shown == m_scaleShown)
+        return;
+    m_scaleShown = shown;
+    update();
+}
+
+void QtDrawingSurface::setDecimalSeparator(std::string separator) {
+    m_decimalSeparator = std::move(separator);
+    update();
+}
+
+// The graph's own coordinate system: 0 to n across, 0 at the bottom to the largest value at
+// the top. A scale of any other form has no axes on the edges to mark.
+bool QtDrawingSurface::graphScaleSet() const {
+    return m_scaleSet && m_left == 0.0f && m_bottom == 0.0f && m_right > 0.0f && m_top > 0.0f &&
+           std::isfinite(m_right) && std::isfinite(m_top);
 }
 
 void QtDrawingSurface::setPenWidth(int pixels) {
@@ -265,6 +299,73 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
     changed();
 }
 
+namespace {
+
+QFont scaleFont(QFont font) {
+    font.setPixelSize(kScaleFontPixels);
+    return font;
+}
+
+} // namespace
+
+// Marks along the bottom and left edges at the ticks' pixels, each number beside its mark; 0
+// is left to the corner, and a number that would lie under the marker's ring is left out.
+std::vector<QtDrawingSurface::ScaleTick> QtDrawingSurface::scaleTicks() const {
+    std::vector<ScaleTick> out;
+    if (!m_scaleShown || !graphScaleSet())
+        return out;
+    const DeviceGeometry geometry = m_mapping.geometry();
+    const double ratio = geometry.pixelRatio;
+    const ChartTicks ticks = chartTicks(m_right, m_top, geometry, m_decimalSeparator);
+    const double w = width(), h = height();
+    const QFontMetricsF metrics(scaleFont(font()));
+    const double line = metrics.height();
+    const std::optional<QRectF> ring =
+        m_marker ? std::optional<QRectF>(markerRect(*m_marker)) : std::nullopt;
+    const auto box = [&](QRectF r) { return ring && r.intersects(*ring) ? QRectF() : r; };
+    constexpr double pad = 1.0;
+    for (const AxisTick& t : ticks.horizontal) {
+        if (t.value == 0.0)
+            continue;
+        const double x = (t.pixel + 0.5) / ratio;
+        const QString text = fromUtf8(t.label);
+        const double tw = metrics.horizontalAdvance(text) + 2 * pad;
+        const double left = std::clamp(x - tw / 2, kScaleInset, w - kScaleInset - tw);
+        out.push_back({QLineF(x, h - kScaleInset, x, h - kScaleInset - kScaleMark), text,
+                       box(QRectF(left, h - kScaleInset - kScaleMark - 1 - line, tw, line))});
+    }
+    for (const AxisTick& t : ticks.vertical) {
+        if (t.value == 0.0)
+            continue;
+        const double y = (t.pixel + 0.5) / ratio;
+        const QString text = fromUtf8(t.label);
+        const double tw = metrics.horizontalAdvance(text) + 2 * pad;
+        // above the numbers along the bottom, below the top edge
+        const double top = std::clamp(y - line / 2, kScaleInset, h - kScaleInset - 2 * line);
+        out.push_back({QLineF(kScaleInset, y, kScaleInset + kScaleMark, y), text,
+                       box(QRectF(kScaleInset + kScaleMark + 2, top, tw, line))});
+    }
+    return out;
+}
+
+// Each number on a light backing, so that it reads over the curve.
+void QtDrawingSurface::paintScale(QPainter& painter) const {
+    const QColor ink = QColor::fromRgb(kScaleColour);
+    const QColor backing(255, 255, 255, 210);
+    painter.save();
+    painter.setFont(scaleFont(font()));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const ScaleTick& t : scaleTicks()) {
+        painter.setPen(QPen(ink, 1.0));
+        painter.drawLine(t.mark);
+        if (t.box.isEmpty())
+            continue;
+        painter.fillRect(t.box, backing);
+        painter.drawText(t.box, Qt::AlignCenter, t.text);
+    }
+    painter.restore();
+}
+
 void QtDrawingSurface::paintEvent(QPaintEvent*) {
     m_repaintPending = false;
     fitImageToWidget();
@@ -274,6 +375,7 @@ void QtDrawingSurface::paintEvent(QPaintEvent*) {
                              m_image.height() / m_mapping.geometry().pixelRatio),
                       m_image);
     // over the image, never into it
+    paintScale(painter);
     if (m_marker) {
         const double ratio = m_mapping.geometry().pixelRatio;
         const QPointF centre((m_marker->x() + 0.5) / ratio, (m_marker->y() + 0.5) / ratio);
@@ -305,6 +407,12 @@ QRect QtDrawingSurface::markerRect(QPoint devicePixel) const {
 void QtDrawingSurface::setMarker(std::optional<QPoint> devicePixel) {
     if (devicePixel == m_marker)
         return;
+    if (m_scaleShown && graphScaleSet()) {
+        // a number that the ring uncovers, or covers, changes whole
+        m_marker = devicePixel;
+        update();
+        return;
+    }
     if (m_marker)
         update(markerRect(*m_marker));
     m_marker = devicePixel;

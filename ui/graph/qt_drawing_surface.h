@@ -6,9 +6,12 @@
 #include <QImage>
 #include <QLine>
 #include <QPainter>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,24 @@ public:
     // away; nothing for none.
     void setMarker(std::optional<QPoint> devicePixel);
     std::optional<QPoint> marker() const { return m_marker; }
+    // The graph's scale over the image: tick marks along both axes and their numbers
+    // (chartTicks) in the window's decimal separator, off the marker's ring. Shown only while
+    // a graph's coordinate system (0 at the left and bottom edges) is set; off at start.
+    void setScaleShown(bool shown);
+    bool scaleShown() const { return m_scaleShown; }
+    void setDecimalSeparator(std::string separator);
+    // One mark of the scale and its number, in logical pixels; `box` is the number's backing,
+    // empty where the number is left out for the marker.
+    struct ScaleTick {
+        QLineF mark;
+        QString text;
+        QRectF box;
+    };
+    // What the scale shows now: nothing while it is hidden or no graph is drawn.
+    std::vector<ScaleTick> scaleTicks() const;
+    // The scale's marks and numbers, and their light backing.
+    static constexpr QRgb kScaleColour = 0xff303030u;
+
     // The marker's ring and the frame of the keyboard focus.
     static constexpr QRgb kMarkerColour = 0xffe00000u;
     static constexpr QRgb kFocusFrameColour = 0xff1f5f99u;
@@ -71,6 +92,8 @@ private:
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
     void fillColumn(int x, int top, int bottom, QRgb colour);
     QRect markerRect(QPoint devicePixel) const;
+    bool graphScaleSet() const;
+    void paintScale(QPainter& painter) const;
 
     mutable QImage m_image;
     mutable QPainter m_painter;        // open on m_image while primitives are being drawn
@@ -94,4 +117,7 @@ private:
     int m_penWidth = 1;
     PointF m_position;
     std::optional<QPoint> m_marker;
+    bool m_scaleSet = false; // a coordinate system set since the last clear()
+    bool m_scaleShown = false;
+    std::string m_decimalSeparator = ".";
 };

@@ -10,7 +10,8 @@ JournalRecorder::JournalRecorder(Journal& journal, CalcFields fields, std::strin
       m_clock(std::move(clock)) {}
 
 void JournalRecorder::inputsAccepted() {
-    m_accepted = std::array<std::string, 6>{
+    m_pending = true;
+    m_lastAccepted = std::array<std::string, 6>{
         m_fields.PeriodQtyTxt.text(), m_fields.PercentRateTxt.text(), m_fields.YearRentTxt.text(),
         m_fields.TempGrowTxt.text(),  m_fields.PaysQtyTxt.text(),     m_fields.GraphStepTxt.text()};
 }
@@ -21,8 +22,8 @@ JournalRow JournalRecorder::rowOfAccepted(char mode) {
     row.time = journalTimeOfDay(now);
     row.date = journalDate(now);
     row.mode = mode;
-    row.inputs = std::move(*m_accepted);
-    m_accepted.reset();
+    row.inputs = m_lastAccepted;
+    m_pending = false;
     if (mode != 'G')
         row.inputs[5].clear();
     row.result = m_fields.SummaTxt.text();
@@ -30,7 +31,7 @@ JournalRow JournalRecorder::rowOfAccepted(char mode) {
 }
 
 void JournalRecorder::indexShown(float value) {
-    if (!m_accepted)
+    if (!m_pending)
         return;
     JournalRow row = rowOfAccepted('I');
     row.resultValue = value;
@@ -40,10 +41,10 @@ void JournalRecorder::indexShown(float value) {
 }
 
 void JournalRecorder::graphFinished(const GraphResult& graph) {
-    if (!m_accepted)
+    if (!m_pending)
         return;
     if (graph.stopped) {
-        m_accepted.reset();
+        m_pending = false;
         return;
     }
     JournalRow row = rowOfAccepted('G');

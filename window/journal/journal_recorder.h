@@ -6,7 +6,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 
 // Keeps the journal of the window's calculations: the calculate command tells it when the
@@ -25,6 +24,11 @@ public:
     // A solved input's row, made by the solving command: timed and added.
     void solved(JournalRow row);
 
+    // The input texts as they were last accepted, kept after their row is made: those the
+    // last graph was drawn from, whatever has been typed since. The chart's caption and the
+    // row share this one copy. Empty before any inputs were accepted.
+    const std::array<std::string, 6>& acceptedTexts() const { return m_lastAccepted; }
+
     // Runs after every row added.
     std::function<void(const JournalRow&)> onAdded;
 
@@ -35,5 +39,6 @@ private:
     CalcFields m_fields;
     std::string m_decimalSeparator;
     std::function<LocalTime()> m_clock;
-    std::optional<std::array<std::string, 6>> m_accepted;
+    std::array<std::string, 6> m_lastAccepted;
+    bool m_pending = false; // accepted, and their row not yet made
 };

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(bytesOf(temp.filePath("значения.csv")), expected);
     }
 
-    // The picture's dialog offers PNG and SVG, PNG first; the name takes the chosen one's
+    // The picture's dialog offers PNG, SVG and PDF, PNG first; the name takes the chosen one's
     // suffix.
     void pictureTakesTheTypeChosen_data() {
         QTest::addColumn<int>("filter");
@@ -140,6 +140,7 @@ private slots:
         // clang-format off
         QTest::newRow("PNG") << 0 << "график.png" << QByteArray("\x89PNG");
         QTest::newRow("SVG") << 1 << "график.svg" << QByteArray("<?xml");
+        QTest::newRow("PDF") << 2 << "график.pdf" << QByteArray("%PDF-");
         // clang-format on
     }
     void pictureTakesTheTypeChosen() {
@@ -153,7 +154,8 @@ private slots:
         exports().chooseFileAndSave();
         QCOMPARE(driver.dialogs.size(), 1);
         QCOMPARE(driver.dialogs[0].filters,
-                 QStringList({"Изображения PNG (*.png)", "Рисунки SVG (*.svg)"}));
+                 QStringList(
+                     {"Изображения PNG (*.png)", "Рисунки SVG (*.svg)", "Документы PDF (*.pdf)"}));
         QCOMPARE(driver.dialogs[0].filter, QString("Изображения PNG (*.png)"));
         QCOMPARE(entries(temp.path()), QStringList{file});
         QVERIFY(bytesOf(temp.filePath(file)).startsWith(start));

@@ -2,6 +2,7 @@
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
+#include "ui/exports/graph_exports.h"
 #include "ui/frm_main.h"
 #include "ui/graph/qt_drawing_surface.h"
 #include "ui/platform/russian_translation.h"
@@ -62,6 +63,13 @@ class TestGraphKeys : public QObject {
         find<QPushButton>("CountBtn")->setFocus();
         QTest::keyClick(find<QPushButton>("CountBtn"), Qt::Key_Tab);
         QCOMPARE(focusName(), QString("GraphicPicBx"));
+    }
+    // The scale is painted over the image too (tst_surface_scale): hidden, what shows beside
+    // the image is the marker and the focus frame alone.
+    void hideScale() {
+        QAction& scale = m_window->findChild<GraphExports*>()->showScaleAction();
+        scale.trigger();
+        QVERIFY(!scale.isChecked());
     }
     // Pixels of the marker's red, its antialiased edges included.
     int markerPixels(const QImage& image) const {
@@ -163,6 +171,7 @@ private slots:
     // was, and what shows is that image again once the pointer and the focus have gone.
     void markerAndFocusFrameNeverEnterTheImage() {
         draw({"120", "10", "1000", "-300", "1", "1"});
+        hideScale();
         const QImage before = surface()->image();
         QCOMPARE(shown(), before);
         QCOMPARE(markerPixels(before), 0);
@@ -191,6 +200,7 @@ private slots:
     // axes on the edges stay as drawn.
     void focusFrameShowsWhileFocused() {
         draw({"2", "10", "1000", "5", "1", "1"});
+        hideScale();
         const QImage image = surface()->image();
         tabToTheSurface();
         const QImage focused = shown();
@@ -245,7 +255,8 @@ private slots:
         QTest::keyClick(surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), kWaitMilliseconds);
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                     "Копировать значения", "Сохранить значения…"}));
+                                     "Копировать значения", "Сохранить значения…", "Печать…",
+                                     "Показывать шкалу"}));
         // the point (1, 1000) is on column 216, row 210
         QCOMPARE(opened, surface()->mapToGlobal(QPoint(216, 210)));
     }

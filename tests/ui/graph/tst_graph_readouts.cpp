@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -207,15 +208,16 @@ private slots:
         find<QAction>("mnuWindowDrawGraph")->trigger();
         const MenuSeen seen = openMenu();
         QCOMPARE(seen.texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                          "Копировать значения", "Сохранить значения…"}));
-        QCOMPARE(seen.enabled, QList<bool>({false, false, false, false}));
+                                          "Копировать значения", "Сохранить значения…", "Печать…",
+                                          "Показывать шкалу"}));
+        QCOMPARE(seen.enabled, QList<bool>({false, false, false, false, false, true}));
     }
 
     void copyValuesOfATenValueGraph() {
         draw({"1", "10", "1000", "5", "1", "0.1"});
         QApplication::clipboard()->setText("before");
         const MenuSeen seen = openMenu("Копировать значения");
-        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true, true, true}));
         QCOMPARE(QApplication::clipboard()->text(), QString("n\tНаращенная сумма\n"
                                                             "0\t0\n"
                                                             "0.1\t93.7129\n"
@@ -232,23 +234,25 @@ private slots:
     void valuesOfAHugeGridAreNotOffered() {
         draw({"100000", "1", "1", "1", "1", "1"});
         const MenuSeen seen = openMenu();
-        QCOMPARE(seen.enabled, QList<bool>({true, true, false, true}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, false, true, true, true}));
         QCOMPARE(seen.tips[2],
                  QString("На графике больше 100 000 значений: такую таблицу программа не "
                          "копирует."));
     }
 
-    // The chart carries the surface's own pixels, unchanged, inside its margin.
-    void copyImagePutsTheSurfaceOnTheClipboard() {
+    // The chart drawn for the page goes onto the clipboard as a bitmap twice its size in
+    // points and, beside it, as the SVG picture.
+    void copyImagePutsTheChartOnTheClipboard() {
         draw({"2", "10", "1000", "5", "1", "1"});
         QApplication::clipboard()->clear();
         openMenu("Копировать изображение");
         const QImage copied = QApplication::clipboard()->image();
-        const QRect inChart = exports()->surfaceInChart();
-        QCOMPARE(inChart.size(), surface()->image().size());
-        QVERIFY(copied.width() > inChart.right() && copied.height() > inChart.bottom());
-        QCOMPARE(copied.convertToFormat(QImage::Format_RGB32).copy(inChart), surface()->image());
+        QCOMPARE(copied.size(), QSize(1280, 840));
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), exports()->chart());
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat("image/svg+xml"));
+        QVERIFY(!exports()->chartSvg().isEmpty());
+        QCOMPARE(data->data("image/svg+xml"), exports()->chartSvg());
     }
 
     void saveImage_data() {
@@ -284,9 +288,8 @@ private slots:
             QCOMPARE(closer.boxes.size(), 0);
             QCOMPARE(entries, QStringList{"график.png"});
             QImage read(path + ".png", "PNG");
+            QCOMPARE(read.size(), QSize(1280, 840));
             QCOMPARE(read.convertToFormat(QImage::Format_RGB32), exports()->chart());
-            QCOMPARE(read.convertToFormat(QImage::Format_RGB32).copy(exports()->surfaceInChart()),
-                     surface()->image());
         } else {
             QCOMPARE(closer.boxes.size(), 1);
             QCOMPARE(closer.boxes.first().title, QString("Сохранение изображения"));
@@ -414,18 +417,21 @@ private slots:
     }
 
     // The chart as SVG: every label is text at the place the chart's layout gives it, each tick
-    // label centred on the pixel its value lands on, and the curve's segments and the minimum's
-    // dot are vector shapes at the surface's own pixel coordinates.
+    // number centred on its tick, and the axes, the curve's segments and the dots are vector
+    // shapes at the chart's own coordinates: the value axis runs to 2500, the first tick past
+    // the largest value 2150, the n axis to the last grid value 2.
     void svgKeepsLabelsAsTextAndTheCurveAsPaths() {
         draw({"2", "10", "1000", "5", "1", "1"});
         const QByteArray svg = exports()->chartSvg();
         QVERIFY(!svg.isEmpty());
+        const auto page = exports()->pageChart();
+        QVERIFY(page);
         struct SeenText {
             QString text;
             QPointF at;
         };
         QList<SeenText> texts;
-        QStringList lines; // polylines in chart coordinates, "x1,y1 x2,y2"
+        QList<QLineF> lines; // in chart coordinates
         QStringList circles;
         QList<QTransform> groups{QTransform()};
         QXmlStreamReader xml(svg);
@@ -449,61 +455,72 @@ private slots:
                 const QPointF at(a.value("x").toDouble(), a.value("y").toDouble());
                 texts.append({xml.readElementText(), groups.last().map(at)});
             } else if (xml.name() == u"polyline") {
-                QStringList mapped;
-                for (const QString& p :
-                     a.value("points").toString().split(' ', Qt::SkipEmptyParts)) {
-                    const QPointF q = groups.last().map(
+                QList<QPointF> points;
+                for (const QString& p : a.value("points").toString().split(' ', Qt::SkipEmptyParts))
+                    points << groups.last().map(
                         QPointF(p.section(',', 0, 0).toDouble(), p.section(',', 1, 1).toDouble()));
-                    mapped << QString::number(q.x()) + ',' + QString::number(q.y());
-                }
-                lines << mapped.join(' ');
+                if (points.size() == 2)
+                    lines << QLineF(points[0], points[1]);
             } else if (xml.name() == u"circle") {
                 const QPointF c =
                     groups.last().map(QPointF(a.value("cx").toDouble(), a.value("cy").toDouble()));
-                circles << QString("%1,%2 r%3").arg(c.x()).arg(c.y()).arg(a.value("r").toString());
+                circles << QString("%1,%2 r%3")
+                               .arg(c.x(), 0, 'f', 2)
+                               .arg(c.y(), 0, 'f', 2)
+                               .arg(a.value("r").toString());
             }
         }
         QStringList seen;
         for (const SeenText& t : texts)
             seen << t.text;
-        QCOMPARE(
-            seen,
-            QStringList({"0", "0.5", "1", "1.5", "2", "0", "500", "1000", "1500", "2000",
-                         "Число периодов, лет", "Наращенная сумма",
-                         "Число периодов наращение: 2; Годовая процентная ставка (%): 10",
-                         "Годовой взнос ренты: 1000; Темп роста за период (%): 5",
-                         "Число платежей в год: 1; Шаг графика: 1", "Наибольшее значение: 2150"}));
-        const QRect inChart = exports()->surfaceInChart();
+        QCOMPARE(seen,
+                 QStringList({"0", "0.5", "1", "1.5", "2", "0", "500", "1\u2009000", "1\u2009500",
+                              "2\u2009000", "2\u2009500", "Число периодов, лет", "Наращенная сумма",
+                              "Число периодов наращение: 2; Годовая процентная ставка (%): 10",
+                              "Годовой взнос ренты: 1000; Темп роста за период (%): 5",
+                              "Число платежей в год: 1; Шаг графика: 1",
+                              "Наибольшее значение: 2\u2009150"}));
         const QFont font = [] {
             QFont f("DejaVu Sans");
-            f.setPixelSize(12);
+            f.setPixelSize(9);
             return f;
         }();
         const QFontMetricsF metrics(font);
-        // the surface's scale: x 0..2 onto columns 0..432, y 0..2150 onto rows 392..0
-        const double columns[] = {0, 108, 216, 324, 432};
-        const double rows[] = {392, 301, 210, 119, 27};
+        const QRectF plot = page->plot;
+        // the picture writes six significant digits: within a twentieth of a point
         for (int i = 0; i < 5; ++i) {
             const double centre = texts[i].at.x() + metrics.horizontalAdvance(texts[i].text) / 2;
-            QVERIFY2(qAbs(centre - (inChart.left() + columns[i] + 0.5)) < 0.01,
-                     qPrintable(texts[i].text));
-            QVERIFY(texts[i].at.y() > inChart.bottom());
+            QVERIFY2(qAbs(centre - page->x.transform(0.5 * i)) < 0.05, qPrintable(texts[i].text));
+            QVERIFY(texts[i].at.y() > plot.bottom());
+        }
+        for (int i = 0; i < 6; ++i) {
             const SeenText& label = texts[5 + i];
             const double middle = label.at.y() - (metrics.ascent() - metrics.descent()) / 2;
-            QVERIFY2(qAbs(middle - (inChart.top() + rows[i] + 0.5)) < 0.01, qPrintable(label.text));
-            QVERIFY(label.at.x() + metrics.horizontalAdvance(label.text) < inChart.left());
+            QVERIFY2(qAbs(middle - page->y.transform(500.0 * i)) < 0.05, qPrintable(label.text));
+            QVERIFY(label.at.x() + metrics.horizontalAdvance(label.text) < plot.left());
         }
-        const auto at = [&](double x, double y) {
-            return QString::number(inChart.left() + x) + ',' + QString::number(inChart.top() + y);
+        const auto at = [&](double n, double value) {
+            return QPointF(page->x.transform(n), page->y.transform(value));
         };
-        // the axes (2 pixels wide), the segments from (0, 0) to (1, 1000) and on to (2, 2150)
-        QVERIFY(lines.contains(at(0, 392) + ' ' + at(432, 392)));
-        QVERIFY(lines.contains(at(0, 392) + ' ' + at(0, 0)));
-        QVERIFY(lines.contains(at(0.5, 392.5) + ' ' + at(216.5, 210.5)));
-        QVERIFY(lines.contains(at(216.5, 210.5) + ' ' + at(432.5, 0.5)));
-        // the minimum's 8-pixel dot at the origin, the curve's 5-pixel dot at (1, 1000)
-        QVERIFY2(circles.contains(at(0, 392) + " r4"), qPrintable(circles.join(';')));
-        QVERIFY2(circles.contains(at(216.5, 210.5) + " r2.5"), qPrintable(circles.join(';')));
+        const auto drawn = [&](QPointF from, QPointF to) {
+            for (const QLineF& l : lines)
+                if (QLineF(l.p1(), from).length() < 0.01 && QLineF(l.p2(), to).length() < 0.01)
+                    return true;
+            return false;
+        };
+        QCOMPARE(at(2, 2500), plot.topRight());
+        // the axes, to the axes' ends; the segments from (0, 0) to (1, 1000) and on to (2, 2150)
+        QVERIFY(drawn(at(0, 0), at(2, 0)));
+        QVERIFY(drawn(at(0, 0), at(0, 2500)));
+        QVERIFY(drawn(at(0, 0), at(1, 1000)));
+        QVERIFY(drawn(at(1, 1000), at(2, 2150)));
+        // the minimum's 8-pixel dot at the origin, the curve's 5-pixel dot at (1, 1000), at
+        // three quarters of a point a pixel
+        const auto circle = [](QPointF c, const QString& r) {
+            return QString("%1,%2 r%3").arg(c.x(), 0, 'f', 2).arg(c.y(), 0, 'f', 2).arg(r);
+        };
+        QVERIFY2(circles.contains(circle(at(0, 0), "3")), qPrintable(circles.join(';')));
+        QVERIFY2(circles.contains(circle(at(1, 1000), "1.875")), qPrintable(circles.join(';')));
     }
 
     // The format follows the name's suffix.

@@ -112,8 +112,12 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<QString>("copied");
-        const QStringList graphMenu{"Копировать изображение", "Сохранить изображение…",
-                                    "Копировать значения", "Сохранить значения…"};
+        const QStringList graphMenu{"Копировать изображение",
+                                    "Сохранить изображение…",
+                                    "Копировать значения",
+                                    "Сохранить значения…",
+                                    "Печать…",
+                                    "Показывать шкалу"};
         // clang-format off
         QTest::newRow("the graph's menu on the surface") << "GraphicPicBx" << graphMenu << "Копировать значения" << "n\tНаращенная сумма\n0\t0\n0.5\t482.2755\n1\t1000\n";
         QTest::newRow("the result field's menu") << "SummaTxt" << QStringList{"Копировать"} << "Копировать" << "1000";
