@@ -62,6 +62,13 @@
 //    that value, finite, is countIndex's result. No fault arises on the way: both bases are
 //    positive, |y| <= 700 keeps both powers and N far inside the double range, D is not zero and
 //    the single-precision result is finite.
+//
+// 5. An overflow. When both ends are finite doubles that round to the same infinity, so does
+//    every point between them, and countIndex's S if its steps stay in the double range; if its
+//    quotient or product leaves that range instead, the step gives an infinity of the same sign
+//    (the interval excludes zero, so N and N' have one sign). Either way countIndex's value is
+//    that infinity; its fault is an overflow, of the quotient, the product or the rounding to
+//    single precision, and nothing before them faults, as in step 4.
 
 namespace {
 
@@ -276,7 +283,7 @@ bool ProvenValues::value(float lPeriodQty, float& value) const noexcept {
 
 namespace {
 
-template <class Ops>
+template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void provenLoop(const ProvenValues::Parts& c, const float* periods,
                                               float* values, std::size_t count) {
     const Table& t = table();
@@ -306,8 +313,16 @@ template <class Ops>
         const FloatBits highBits = std::bit_cast<FloatBits>(high);
         const auto wide =
             spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
-        const FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits) &
-                                 ((highBits & 0x7f800000) != 0x7f800000);
+        FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits);
+        if constexpr (kOverflows) {
+            // finite ends (step 5), or a finite value (step 4)
+            const auto finiteEnds = magnitude(S + spread) <= std::numeric_limits<double>::max() &&
+                                    magnitude(S - spread) <= std::numeric_limits<double>::max();
+            proven &= __builtin_convertvector(finiteEnds, FloatBits) &
+                      ((highBits & 0x7fffffff) <= 0x7f800000);
+        } else {
+            proven &= (highBits & 0x7f800000) != 0x7f800000;
+        }
         const FloatBits undecided = FloatBits{} + 0x7fc00000;
         const FloatBits out = proven ? lowBits : undecided;
         if (m == kLanes)
@@ -323,8 +338,11 @@ template <class Ops>
 __attribute__((target_clones("avx2", "default")))
 #endif
 void separateLoop(const ProvenValues::Parts& c, const float* periods, float* values,
-                  std::size_t count) {
-    provenLoop<Separate>(c, periods, values, count);
+                  std::size_t count, bool overflows) {
+    if (overflows)
+        provenLoop<Separate, true>(c, periods, values, count);
+    else
+        provenLoop<Separate, false>(c, periods, values, count);
 }
 
 // For processors with 256-bit vectors and fused multiply-adds, chosen at run time; elsewhere
@@ -333,8 +351,11 @@ void separateLoop(const ProvenValues::Parts& c, const float* periods, float* val
 __attribute__((target("avx2,fma")))
 #endif
 void fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
-               std::size_t count) {
-    provenLoop<Fused>(c, periods, values, count);
+               std::size_t count, bool overflows) {
+    if (overflows)
+        provenLoop<Fused, true>(c, periods, values, count);
+    else
+        provenLoop<Fused, false>(c, periods, values, count);
 }
 
 bool processorFuses() {
@@ -361,7 +382,15 @@ ProvenValues::Arithmetic ProvenValues::fastest() noexcept {
 
 void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {
     if (m_arithmetic == Arithmetic::Fused)
-        fusedLoop(m_graphParts, periods, values, count);
+        fusedLoop(m_graphParts, periods, values, count, false);
     else
-        separateLoop(m_graphParts, periods, values, count);
+        separateLoop(m_graphParts, periods, values, count, false);
+}
+
+void ProvenValues::valuesOrOverflows(const float* periods, float* values,
+                                     std::size_t count) const noexcept {
+    if (m_arithmetic == Arithmetic::Fused)
+        fusedLoop(m_graphParts, periods, values, count, true);
+    else
+        separateLoop(m_graphParts, periods, values, count, true);
 }
