@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -376,8 +377,37 @@ bool ProvenValues::available(Arithmetic arithmetic) noexcept {
     return arithmetic == Arithmetic::Separate || processorFuses();
 }
 
+// Which arithmetic is faster depends on the processor, not only on what it has: on some the
+// fused loop's longer dependency chains cost more than its fewer instructions save. Both are
+// timed on one block of a typical graph, interleaved, the best of several runs each: a few
+// microseconds, once.
 ProvenValues::Arithmetic ProvenValues::fastest() noexcept {
-    return available(Arithmetic::Fused) ? Arithmetic::Fused : Arithmetic::Separate;
+    static const Arithmetic chosen = [] {
+        if (!available(Arithmetic::Fused))
+            return Arithmetic::Separate;
+        // n = 100, rate 10 %, growth 5 %, payment 1000: the default graph's first block
+        const double q = double(1.05f), b = 1.0 + double(0.1f);
+        const ProvenValues probe(q, b, 1.0, q - b, 1000.0, Arithmetic::Separate);
+        if (!probe.enabled())
+            return Arithmetic::Fused;
+        constexpr std::size_t kCount = 256;
+        float ks[kCount], ys[kCount];
+        for (std::size_t j = 0; j < kCount; ++j)
+            ks[j] = float(j) * 0.390625f;
+        using Clock = std::chrono::steady_clock;
+        Clock::duration separate = Clock::duration::max(), fused = separate;
+        for (int run = 0; run < 8; ++run) {
+            const auto t0 = Clock::now();
+            separateLoop(probe.m_graphParts, ks, ys, kCount, true);
+            const auto t1 = Clock::now();
+            fusedLoop(probe.m_graphParts, ks, ys, kCount, true);
+            const auto t2 = Clock::now();
+            separate = std::min(separate, t1 - t0);
+            fused = std::min(fused, t2 - t1);
+        }
+        return fused < separate ? Arithmetic::Fused : Arithmetic::Separate;
+    }();
+    return chosen;
 }
 
 void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {

@@ -18,7 +18,8 @@ public:
     enum class Arithmetic { Separate, Fused };
     // Whether this processor can evaluate with `arithmetic`.
     static bool available(Arithmetic arithmetic) noexcept;
-    // Fused where the processor has it, otherwise separate.
+    // Of those this processor has, the one that runs faster on it, timed once at the first call
+    // (a few microseconds); separate where it has only that.
     static Arithmetic fastest() noexcept;
 
     // Gives no value at all.
