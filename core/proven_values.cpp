@@ -64,12 +64,14 @@
 //    positive, |y| <= 700 keeps both powers and N far inside the double range, D is not zero and
 //    the single-precision result is finite.
 //
-// 5. An overflow. When both ends are finite doubles that round to the same infinity, so does
-//    every point between them, and countIndex's S if its steps stay in the double range; if its
-//    quotient or product leaves that range instead, the step gives an infinity of the same sign
-//    (the interval excludes zero, so N and N' have one sign). Either way countIndex's value is
-//    that infinity; its fault is an overflow, of the quotient, the product or the rounding to
-//    single precision, and nothing before them faults, as in step 4.
+// 5. An overflow. When both ends round to the same infinity, so does every point between them,
+//    and countIndex's S if its steps stay in the double range; if its quotient or product
+//    leaves that range instead, the step gives an infinity of the same sign (the interval
+//    excludes zero, so N and N' have one sign). Either way countIndex's value is that infinity;
+//    its fault is an overflow, of the quotient, the product or the rounding to single
+//    precision, and nothing before them faults, as in step 4. An end may itself lie beyond the
+//    double range, with the same conclusion; S' cannot: an infinite S' makes the spread
+//    infinite and its lower end not-a-number.
 
 namespace {
 
@@ -316,11 +318,8 @@ template <class Ops, bool kOverflows>
             spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
         FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits);
         if constexpr (kOverflows) {
-            // finite ends (step 5), or a finite value (step 4)
-            const auto finiteEnds = magnitude(S + spread) <= std::numeric_limits<double>::max() &&
-                                    magnitude(S - spread) <= std::numeric_limits<double>::max();
-            proven &= __builtin_convertvector(finiteEnds, FloatBits) &
-                      ((highBits & 0x7fffffff) <= 0x7f800000);
+            // a finite value (step 4) or an infinity (step 5), not not-a-number
+            proven &= (highBits & 0x7fffffff) <= 0x7f800000;
         } else {
             proven &= (highBits & 0x7f800000) != 0x7f800000;
         }
