@@ -17,6 +17,11 @@
 // between finite ones and a negative base raised to a fractional power (growth -150 %, half a
 // payment a year, s = 1).
 //
+// BM_DrawGraphOverPolyline is the graph's fixed cost: DrawGraph of 10^3 values on the window's
+// surface with every line on its pixels (the surface's image taken, which draws the lines it
+// still holds), against a QImage of the same size filled and one QPainter polyline through the
+// same points, timed back to back.
+//
 // BM_GraphRunner is the same through the program's runner, end to end.
 //
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
@@ -30,6 +35,9 @@
 #include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
@@ -340,6 +348,61 @@ void BM_DrawGraphOverVectorFloor(benchmark::State& state) {
     state.counters["draw_ms"] = median(draws);
 }
 
+// The yardstick of the fixed cost: the surface's image filled and the curve through the grid's
+// points, their values computed beforehand, as one polyline.
+void BM_DrawGraphOverPolyline(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    const Params in = paramsFor(state.range(0));
+    std::vector<float> ks{0.0f}, ys;
+    for (float k = 0.0f; nextGridValue(k, in.s, in.n);)
+        ks.push_back(k);
+    float low = INFINITY, high = -INFINITY;
+    for (const float k : ks) {
+        ys.push_back(countIndex(k, in.i, in.R, in.q, in.p).value);
+        low = std::min(low, ys.back());
+        high = std::max(high, ys.back());
+    }
+    const QSize size = surface().image().size();
+    std::vector<QPointF> points;
+    for (std::size_t j = 0; j < ks.size(); ++j)
+        points.emplace_back(double(ks[j]) / double(in.n) * (size.width() - 1),
+                            double(high - ys[j]) / double(high - low) * (size.height() - 1));
+    NoReporter boxes;
+    GraphResult r;
+    QImage image;
+    std::vector<double> lines, draws, ratios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.drawPolyline(points.data(), int(points.size()));
+        }
+        const auto t1 = Clock::now();
+        r = DrawGraph(st, surface(), boxes, nullptr, 1);
+        image = surface().image();
+        const auto t2 = Clock::now();
+        const auto us = [](auto a, auto b) {
+            return std::chrono::duration<double, std::micro>(b - a).count();
+        };
+        lines.push_back(us(t0, t1));
+        draws.push_back(us(t1, t2));
+        ratios.push_back(us(t1, t2) / us(t0, t1));
+        state.SetIterationTime((us(t0, t2)) / 1e6);
+    }
+    benchmark::DoNotOptimize(r);
+    const auto median = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        return x.empty() ? 0.0 : x[x.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["polyline_us"] = median(lines);
+    state.counters["draw_us"] = median(draws);
+}
+
 struct NoField : toolkit::TextField {
     std::string text() const override { return shown; }
     void setText(std::string_view utf8) override { shown = utf8; }
@@ -426,6 +489,11 @@ BENCHMARK(BM_DrawGraphOverVectorFloor)
     ->UseManualTime()
     ->Iterations(11)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverPolyline)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphRunner)->Arg(1000)->Arg(-2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
