@@ -86,20 +86,30 @@ char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
         return pairs;
     }();
     // four independent divisions rather than a chain of seven
-    char d[8];
+    char d[16] = {}; // seven digits, and room to copy eight from any of them
     std::memcpy(d, &kPairs[2 * (digits / 100000)], 2);
     std::memcpy(d + 2, &kPairs[2 * (digits / 1000 % 100)], 2);
     std::memcpy(d + 4, &kPairs[2 * (digits / 10 % 100)], 2);
     d[6] = char('0' + digits % 10);
+    // the separator, mostly one byte; the digits copied eight bytes at a time, the room allowing
+    const auto separator = [&decimalSeparator](char* at) {
+        if (decimalSeparator.size() == 1) {
+            *at = decimalSeparator[0];
+            return at + 1;
+        }
+        return copyText(at, decimalSeparator);
+    };
+    const auto copyDigits = [&d](char* at, int from, int count) {
+        std::memcpy(at, d + from, 8);
+        return at + count;
+    };
     int last = 6; // the last digit that is not a trailing zero
     while (last > 0 && d[last] == '0')
         --last;
     if (exponent < -4 || exponent >= 7) {
         *out++ = d[0];
         if (last > 0) {
-            out = copyText(out, decimalSeparator);
-            std::memcpy(out, d + 1, std::size_t(last));
-            out += last;
+            out = copyDigits(separator(out), 1, last);
         }
         *out++ = 'E';
         *out++ = exponent < 0 ? '-' : '+';
@@ -109,21 +119,16 @@ char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
         return out;
     }
     if (exponent >= 0) {
-        std::memcpy(out, d, std::size_t(exponent + 1));
-        out += exponent + 1;
-        if (last > exponent) {
-            out = copyText(out, decimalSeparator);
-            std::memcpy(out, d + exponent + 1, std::size_t(last - exponent));
-            out += last - exponent;
-        }
+        out = copyDigits(out, 0, exponent + 1);
+        if (last > exponent)
+            out = copyDigits(separator(out), exponent + 1, last - exponent);
         return out;
     }
     *out++ = '0';
-    out = copyText(out, decimalSeparator);
+    out = separator(out);
     for (int j = exponent + 1; j < 0; ++j)
         *out++ = '0';
-    std::memcpy(out, d, std::size_t(last + 1));
-    return out + last + 1;
+    return copyDigits(out, 0, last + 1);
 }
 
 } // namespace
