@@ -2,8 +2,11 @@
 // s = 1.0000001: 25165824 values) against its floor, the same values by the plain two-power
 // loop written with std::to_chars into a buffer that is thrown away: BM_CsvFloor. BM_CsvExport
 // formats the file into a sink that keeps nothing, on 1 and 2 threads; BM_CsvSave writes the
-// real file through the atomic save (into $TMPDIR, fsync included). The chart: the tick layout,
-// the PNG chart drawn for the page, and the SVG replay of a graph of 100 000 values.
+// real file through the atomic save (into $TMPDIR, fsync included). BM_CsvSaveOverBytes pairs
+// that save, in each iteration, with the disk's floor: as many bytes written to a file beside it
+// in buffered writes of a megabyte, then fsync; `ratio` is the median of the save over them.
+// The chart: the tick layout, the PNG chart drawn for the page, and the SVG replay of a graph
+// of 100 000 values.
 //
 // Run with QT_QPA_PLATFORM=offscreen, pinned (taskset -c 2,3) and with
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
@@ -26,14 +29,20 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -133,6 +142,68 @@ void BM_CsvSave(benchmark::State& state) {
     state.counters["peak_MiB"] = peakMiB();
 }
 BENCHMARK(BM_CsvSave)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The disk's part alone: `bytes` bytes written through a megabyte's buffer into `path`, then
+// fsync, as the save does at its end.
+void writeBytes(const std::string& path, std::uint64_t bytes) {
+    std::vector<char> buffer(1 << 20, '7');
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    for (std::uint64_t left = bytes; left > 0;) {
+        const auto n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+        if (::write(fd, buffer.data(), n) != ssize_t(n))
+            break;
+        left -= n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void BM_CsvSaveOverBytes(benchmark::State& state) {
+    const GraphResult g = resultOf(longestGrid());
+    const QString path = QDir::temp().filePath(QStringLiteral("rentcalc-bench.csv"));
+    const std::string floorPath =
+        QDir::temp().filePath(QStringLiteral("rentcalc-bench-bytes")).toStdString();
+    std::vector<double> saves, floors, ratios;
+    std::uint64_t bytes = 0;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        const ValuesSave save =
+            saveValuesFile(g, csvFormatFor("."), path, nullptr, unsigned(state.range(0)));
+        const auto t1 = Clock::now();
+        if (!save.saved()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+        bytes = std::uint64_t(QFileInfo(path).size());
+        QFile::remove(path);
+        const auto t2 = Clock::now();
+        writeBytes(floorPath, bytes);
+        const auto t3 = Clock::now();
+        std::remove(floorPath.c_str());
+        const double sv = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        const double fl = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        saves.push_back(sv);
+        floors.push_back(fl);
+        ratios.push_back(sv / fl);
+        state.SetIterationTime((sv + fl) / 1000.0);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["save_ms"] = median(saves);
+    state.counters["bytes_ms"] = median(floors);
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_CsvSaveOverBytes)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void BM_TickLayout(benchmark::State& state) {
     for (auto _ : state) {

@@ -6,6 +6,22 @@
 // the longest grid (n = 100000000, s = 1.0000001: 25165824 values before the counter stalls).
 // Every input is one the user can type and the validation accepts.
 //
+// The nearest true limit is BM_vector_floor: the same formula with the two logarithms taken
+// once and glibc's vector exponential (_ZGVdN4v_exp, four lanes, the one GCC calls under
+// -ffast-math), on the same serially built grid. It is neither exact nor faithful to the faults:
+// it is the speed the arithmetic allows, not a rival. BM_DrawGraphOverVectorFloor times it,
+// the two-power floor and DrawGraph back to back in each iteration.
+//
+// Two grids overflow on purpose: -3 has about 10^6 values whose last tenth exceeds single
+// precision (n = 920, rate 10 %, growth 5 %, payment 1000), -4 has 10^6 values that alternate
+// between finite ones and a negative base raised to a fractional power (growth -150 %, half a
+// payment a year, s = 1).
+//
+// BM_DrawGraphOverPolyline is the graph's fixed cost: DrawGraph of 10^3 values on the window's
+// surface with every line on its pixels (the surface's image taken, which draws the lines it
+// still holds), against a QImage of the same size filled and one QPainter polyline through the
+// same points, timed back to back.
+//
 // BM_GraphRunner is the same through the program's runner, end to end.
 //
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
@@ -19,8 +35,12 @@
 #include "ui/graph/qt_drawing_surface.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,6 +74,10 @@ Params paramsFor(std::int64_t values) {
         return {1e8f, rate(0.00001), 1.0f, growth(0.00002), 1.0f, 1.0f};
     if (values == -2)
         return {1e8f, rate(0.00001), 1.0f, growth(0.00002), 1.0f, 1.0000001f};
+    if (values == -3)
+        return {920.0f, rate(10), 1000.0f, growth(5), 1.0f, float(920.0 / 1e6)};
+    if (values == -4)
+        return {1e6f, rate(0.00001), 1000.0f, growth(-150), 0.5f, 1.0f};
     return {100.0f, rate(10), 1000.0f, growth(5), 1.0f, float(100.0 / double(values))};
 }
 
@@ -165,6 +189,56 @@ void floor2OnThreads(const Params& in, const std::vector<Stretch>& parts) {
         t.join();
 }
 
+// glibc's vector exponential, four lanes (libmvec)
+extern "C" __m256d _ZGVdN4v_exp(__m256d);
+
+// The limit: the same formula, the logarithms taken once, four exponentials at a time with
+// libmvec's, the grid built by the same serial sums.
+__attribute__((target("avx2,fma"))) void vectorFloor(const Params& in, const Stretch& part) {
+    cleanVectorState();
+    const double i = in.i, R = in.R, q = in.q, p = in.p;
+    const double b = 1 + i;
+    const double D = q - std::pow(b, 1 / p);
+    const __m256d a = _mm256_set1_pd(p * std::log(q));
+    const __m256d lb = _mm256_set1_pd(std::log(b));
+    const __m256d scale = _mm256_set1_pd(R / D);
+    float k = part.start;
+    std::uint64_t j = 0;
+    for (; j + 4 <= part.count; j += 4) {
+        const float k0 = k, k1 = k0 + in.s, k2 = k1 + in.s, k3 = k2 + in.s;
+        k = k3 + in.s;
+        const __m256d n = _mm256_cvtps_pd(_mm_setr_ps(k0, k1, k2, k3));
+        const __m256d A = _ZGVdN4v_exp(_mm256_mul_pd(n, a));
+        const __m256d B = _ZGVdN4v_exp(_mm256_mul_pd(n, lb));
+        const __m128 S = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(A, B), scale));
+        benchmark::DoNotOptimize(S);
+    }
+    for (; j < part.count; ++j) {
+        const double n = k;
+        benchmark::DoNotOptimize(
+            float((std::exp(n * p * std::log(q)) - std::exp(n * std::log(b))) / D * R));
+        k = k + in.s;
+    }
+    _mm256_zeroupper();
+}
+
+void vectorFloorOnThreads(const Params& in, const std::vector<Stretch>& parts) {
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < parts.size(); ++t)
+        pool.emplace_back([&in, &parts, t] { vectorFloor(in, parts[t]); });
+    vectorFloor(in, parts[0]);
+    for (auto& t : pool)
+        t.join();
+}
+
+void BM_vector_floor(benchmark::State& state) {
+    const Params in = paramsFor(state.range(0));
+    const std::vector<Stretch> parts = sharesFor(in, int(state.range(1)));
+    for (auto _ : state)
+        vectorFloorOnThreads(in, parts);
+    state.counters["values"] = double(gridSize(in));
+}
+
 // The two-power floor on several threads, each taking an equal share of the grid.
 void BM_floor2Threads(benchmark::State& state) {
     const Params in = paramsFor(state.range(0));
@@ -231,6 +305,104 @@ void BM_DrawGraphOverFloor(benchmark::State& state) {
     state.counters["draw_ms"] = median(draws);
 }
 
+// The vector floor, the two-power floor and DrawGraph timed back to back in each iteration:
+// `ratio` is DrawGraph over the vector floor, `floor2_ratio` the two-power floor over it, each
+// the median of the iterations' ratios, and the times the medians of each.
+void BM_DrawGraphOverVectorFloor(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    const Params in = paramsFor(state.range(0));
+    const int threads = int(state.range(1));
+    const std::vector<Stretch> parts = sharesFor(in, threads);
+    NoReporter boxes;
+    GraphResult r;
+    std::vector<double> vectors, floors, draws, ratios, floorRatios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        vectorFloorOnThreads(in, parts);
+        const auto t1 = Clock::now();
+        floor2OnThreads(in, parts);
+        const auto t2 = Clock::now();
+        r = DrawGraph(st, surface(), boxes, nullptr, unsigned(threads));
+        const auto t3 = Clock::now();
+        const auto ms = [](auto a, auto b) {
+            return std::chrono::duration<double, std::milli>(b - a).count();
+        };
+        const double v = ms(t0, t1), f = ms(t1, t2), d = ms(t2, t3);
+        vectors.push_back(v);
+        floors.push_back(f);
+        draws.push_back(d);
+        ratios.push_back(d / v);
+        floorRatios.push_back(f / v);
+        state.SetIterationTime((v + f + d) / 1000.0);
+    }
+    benchmark::DoNotOptimize(r);
+    const auto median = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        return x.empty() ? 0.0 : x[x.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["floor2_ratio"] = median(floorRatios);
+    state.counters["vector_ms"] = median(vectors);
+    state.counters["floor_ms"] = median(floors);
+    state.counters["draw_ms"] = median(draws);
+}
+
+// The yardstick of the fixed cost: the surface's image filled and the curve through the grid's
+// points, their values computed beforehand, as one polyline.
+void BM_DrawGraphOverPolyline(benchmark::State& state) {
+    const CalcState st = stateFor(state.range(0));
+    const Params in = paramsFor(state.range(0));
+    std::vector<float> ks{0.0f}, ys;
+    for (float k = 0.0f; nextGridValue(k, in.s, in.n);)
+        ks.push_back(k);
+    float low = INFINITY, high = -INFINITY;
+    for (const float k : ks) {
+        ys.push_back(countIndex(k, in.i, in.R, in.q, in.p).value);
+        low = std::min(low, ys.back());
+        high = std::max(high, ys.back());
+    }
+    const QSize size = surface().image().size();
+    std::vector<QPointF> points;
+    for (std::size_t j = 0; j < ks.size(); ++j)
+        points.emplace_back(double(ks[j]) / double(in.n) * (size.width() - 1),
+                            double(high - ys[j]) / double(high - low) * (size.height() - 1));
+    NoReporter boxes;
+    GraphResult r;
+    QImage image;
+    std::vector<double> lines, draws, ratios;
+    for (auto _ : state) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        image = QImage(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.drawPolyline(points.data(), int(points.size()));
+        }
+        const auto t1 = Clock::now();
+        r = DrawGraph(st, surface(), boxes, nullptr, 1);
+        image = surface().image();
+        const auto t2 = Clock::now();
+        const auto us = [](auto a, auto b) {
+            return std::chrono::duration<double, std::micro>(b - a).count();
+        };
+        lines.push_back(us(t0, t1));
+        draws.push_back(us(t1, t2));
+        ratios.push_back(us(t1, t2) / us(t0, t1));
+        state.SetIterationTime((us(t0, t2)) / 1e6);
+    }
+    benchmark::DoNotOptimize(r);
+    const auto median = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        return x.empty() ? 0.0 : x[x.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["polyline_us"] = median(lines);
+    state.counters["draw_us"] = median(draws);
+}
+
 struct NoField : toolkit::TextField {
     std::string text() const override { return shown; }
     void setText(std::string_view utf8) override { shown = utf8; }
@@ -289,12 +461,16 @@ BENCHMARK(BM_floor2Threads)
     ->ArgsProduct({{100000, 1000000, -1, -2}, {2}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawGraph)
+BENCHMARK(BM_vector_floor)
     ->ArgsProduct({{1000, 100000, 1000000, -1, -2}, {1, 2}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraph)
+    ->ArgsProduct({{1000, 100000, 1000000, -1, -2, -3, -4}, {1, 2}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawGraphOverFloor)
-    ->ArgsProduct({{1000, 100000, 1000000}, {1, 2}})
+    ->ArgsProduct({{1000, 100000, 1000000, -3, -4}, {1, 2}})
     ->UseManualTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
@@ -303,6 +479,21 @@ BENCHMARK(BM_DrawGraphOverFloor)
     ->UseManualTime()
     ->Iterations(15)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverVectorFloor)
+    ->ArgsProduct({{1000000}, {1, 2}})
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverVectorFloor)
+    ->ArgsProduct({{-2}, {1, 2}})
+    ->UseManualTime()
+    ->Iterations(11)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGraphOverPolyline)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GraphRunner)->Arg(1000)->Arg(-2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,7 +6,8 @@
 // each iteration, so that the machine's drift falls on both alike; `ratio` is the median of
 // the pairs' ratios. `step_by_step` is the share of grid values that went the plain way.
 // BM_ProvenOverFloor pairs the floor with ProvenValues alone in each of its arithmetics
-// (second argument: 0 separate, 1 fused; skipped where the processor lacks it).
+// (second argument: 0 separate, 1 fused; skipped where the processor lacks it); `chosen` is 1
+// for the one the graph runs with, the faster at its first timing.
 // The grids are bench_graph's: n = 100, rate 10 %, payment 1000, growth 5 %, one payment a
 // year, and a step that gives about the argument's number of values.
 #include "core/count_index.h"
@@ -162,6 +163,8 @@ void BM_ProvenOverFloor(benchmark::State& state) {
     const ProvenValues f = provenFor(g, arithmetic);
     overFloor(state, g, [&] { proven(f, ks); });
     state.counters["step_by_step"] = stepByStepShare(g, arithmetic);
+    // 1 for the arithmetic that ProvenValues::fastest() timed faster on this machine
+    state.counters["chosen"] = ProvenValues::fastest() == arithmetic ? 1.0 : 0.0;
 }
 
 BENCHMARK(BM_floor2)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -189,11 +190,75 @@ bool CountIndexCurve::settle(const float* periods, float* values, std::size_t co
                              bool intermediatesFinite) const noexcept {
     if (m_plain && intermediatesFinite && allFinite(periods, values, count))
         return false;
+    if (m_plain && intermediatesFinite && m_D != 0)
+        return settleOffLimit(periods, values, count);
     bool overflow = false;
     for (std::size_t j = 0; j < count; ++j) {
         const CountResult r = at(periods[j]);
         values[j] = r.value;
         overflow |= r.fault == FaultClass::Overflow;
+    }
+    return overflow;
+}
+
+// countIndex's operations in its order, less those of the parameters alone: with finite
+// parameters whose part met no fault, 1 + i, 1/p, (1+i)^(1/p) and the denominator give what the
+// constructor computed and note nothing, so the first fault is the same one.
+CountResult CountIndexCurve::stepByStep(float lPeriodQty) const noexcept {
+    const double n = lPeriodQty;
+    Evaluation ev;
+    const double e1 = ev.mul(n, m_p);
+    if (ev.failed())
+        return CountResult{0.0f, ev.fault};
+    const double A = ev.pow(m_q, e1);
+    if (ev.failed())
+        return CountResult{0.0f, ev.fault};
+    const double B = ev.pow(m_b, n);
+    if (ev.failed())
+        return CountResult{0.0f, ev.fault};
+    const double N = ev.sub(A, B);
+    if (ev.failed())
+        return CountResult{0.0f, ev.fault};
+    const double S = ev.mul(ev.div(N, m_D), m_R);
+    const float result = ev.toSingle(S);
+    return CountResult{result, ev.fault};
+}
+
+// Only the values that are not finite, or whose period count is not, are looked at again: of
+// them, those that the proven values show beyond the single-precision range are that infinity
+// with an overflow, and the rest are countIndex's, step by step. A graph that overflows near
+// its end so costs little more than one that does not.
+bool CountIndexCurve::settleOffLimit(const float* periods, float* values,
+                                     std::size_t count) const noexcept {
+    constexpr std::size_t kChunk = 64;
+    bool overflow = false;
+    for (std::size_t from = 0; from < count; from += kChunk) {
+        const std::size_t to = std::min(count, from + kChunk);
+        std::size_t where[kChunk];
+        float ks[kChunk], proven[kChunk];
+        std::size_t m = 0;
+        for (std::size_t j = from; j < to; ++j) {
+            where[m] = j;
+            ks[m] = periods[j];
+            m += !(std::isfinite(periods[j]) && std::isfinite(values[j]));
+        }
+        if (m == 0)
+            continue;
+        if (m_proven.enabled())
+            m_proven.valuesOrOverflows(ks, proven, m);
+        else
+            std::fill(proven, proven + m, std::numeric_limits<float>::quiet_NaN());
+        for (std::size_t e = 0; e < m; ++e) {
+            const std::size_t j = where[e];
+            if (std::isinf(proven[e])) {
+                values[j] = proven[e];
+                overflow = true;
+                continue;
+            }
+            const CountResult r = stepByStep(ks[e]);
+            values[j] = r.value;
+            overflow |= r.fault == FaultClass::Overflow;
+        }
     }
     return overflow;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 // The accumulated sum of a growing annuity:
 //   S = R * (q^(n*p) - (1+i)^n) / (q - (1+i)^(1/p))
@@ -64,9 +65,20 @@ public:
 private:
     // The formula's value at period count n computed plainly, the same double operations in
     // the same order as countIndex, with the parameters' part given; the numerator in N.
+    // settle() off the limit's branch, with intermediates that plainValues found finite
+    bool settleOffLimit(const float* periods, float* values, std::size_t count) const noexcept;
+    // countIndex off the limit's branch, the parameters' part taken as computed
+    CountResult stepByStep(float lPeriodQty) const noexcept;
+
     template <bool kLimit> float plainValue(float n, double& N) const noexcept {
         const double k = n;
         const double e1 = k * m_p;
+        if (m_q < 0 && e1 != std::trunc(e1)) {
+            // a negative base to a fractional power: pow's not-a-number without its call, for
+            // the step-by-step evaluation to replace
+            N = std::numeric_limits<double>::quiet_NaN();
+            return std::numeric_limits<float>::quiet_NaN();
+        }
         const double A = std::pow(m_q, e1);
         const double B = std::pow(m_b, k);
         N = A - B;
@@ -108,7 +120,7 @@ bool CountIndexCurve::plainValues(Next& next, float* periods, float* values,
     } else if (m_proven.enabled()) {
         for (std::size_t j = 0; j < count; ++j)
             periods[j] = local();
-        m_proven.values(periods, values, count);
+        m_proven.valuesOrOverflows(periods, values, count);
         double N;
         for (std::size_t j = 0; j < count; ++j)
             if (std::isnan(values[j]))

@@ -12,6 +12,6 @@ std::string NumberToText(float value, std::string_view decimalSeparator = ".");
 inline constexpr std::size_t kNumberTextRoom = 32;
 
 // NumberToText's text written to `out`, which has room for kNumberTextRoom bytes plus the
-// separator's; returns the end of what was written. For writing many numbers without a string
-// each.
+// separator's; returns the end of the text. Bytes after it within that room may be written over.
+// For writing many numbers without a string each.
 char* writeNumberText(char* out, float value, std::string_view decimalSeparator);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,15 @@
 //    that value, finite, is countIndex's result. No fault arises on the way: both bases are
 //    positive, |y| <= 700 keeps both powers and N far inside the double range, D is not zero and
 //    the single-precision result is finite.
+//
+// 5. An overflow. When both ends round to the same infinity, so does every point between them,
+//    and countIndex's S if its steps stay in the double range; if its quotient or product
+//    leaves that range instead, the step gives an infinity of the same sign (the interval
+//    excludes zero, so N and N' have one sign). Either way countIndex's value is that infinity;
+//    its fault is an overflow, of the quotient, the product or the rounding to single
+//    precision, and nothing before them faults, as in step 4. An end may itself lie beyond the
+//    double range, with the same conclusion; S' cannot: an infinite S' makes the spread
+//    infinite and its lower end not-a-number.
 
 namespace {
 
@@ -276,7 +286,7 @@ bool ProvenValues::value(float lPeriodQty, float& value) const noexcept {
 
 namespace {
 
-template <class Ops>
+template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void provenLoop(const ProvenValues::Parts& c, const float* periods,
                                               float* values, std::size_t count) {
     const Table& t = table();
@@ -306,8 +316,13 @@ template <class Ops>
         const FloatBits highBits = std::bit_cast<FloatBits>(high);
         const auto wide =
             spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
-        const FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits) &
-                                 ((highBits & 0x7f800000) != 0x7f800000);
+        FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits);
+        if constexpr (kOverflows) {
+            // a finite value (step 4) or an infinity (step 5), not not-a-number
+            proven &= (highBits & 0x7fffffff) <= 0x7f800000;
+        } else {
+            proven &= (highBits & 0x7f800000) != 0x7f800000;
+        }
         const FloatBits undecided = FloatBits{} + 0x7fc00000;
         const FloatBits out = proven ? lowBits : undecided;
         if (m == kLanes)
@@ -323,8 +338,11 @@ template <class Ops>
 __attribute__((target_clones("avx2", "default")))
 #endif
 void separateLoop(const ProvenValues::Parts& c, const float* periods, float* values,
-                  std::size_t count) {
-    provenLoop<Separate>(c, periods, values, count);
+                  std::size_t count, bool overflows) {
+    if (overflows)
+        provenLoop<Separate, true>(c, periods, values, count);
+    else
+        provenLoop<Separate, false>(c, periods, values, count);
 }
 
 // For processors with 256-bit vectors and fused multiply-adds, chosen at run time; elsewhere
@@ -333,8 +351,11 @@ void separateLoop(const ProvenValues::Parts& c, const float* periods, float* val
 __attribute__((target("avx2,fma")))
 #endif
 void fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
-               std::size_t count) {
-    provenLoop<Fused>(c, periods, values, count);
+               std::size_t count, bool overflows) {
+    if (overflows)
+        provenLoop<Fused, true>(c, periods, values, count);
+    else
+        provenLoop<Fused, false>(c, periods, values, count);
 }
 
 bool processorFuses() {
@@ -355,13 +376,50 @@ bool ProvenValues::available(Arithmetic arithmetic) noexcept {
     return arithmetic == Arithmetic::Separate || processorFuses();
 }
 
+// Which arithmetic is faster depends on the processor, not only on what it has: on some the
+// fused loop's longer dependency chains cost more than its fewer instructions save. Both are
+// timed on one block of a typical graph, interleaved, the best of several runs each: a few
+// microseconds, once.
 ProvenValues::Arithmetic ProvenValues::fastest() noexcept {
-    return available(Arithmetic::Fused) ? Arithmetic::Fused : Arithmetic::Separate;
+    static const Arithmetic chosen = [] {
+        if (!available(Arithmetic::Fused))
+            return Arithmetic::Separate;
+        // n = 100, rate 10 %, growth 5 %, payment 1000: the default graph's first block
+        const double q = double(1.05f), b = 1.0 + double(0.1f);
+        const ProvenValues probe(q, b, 1.0, q - b, 1000.0, Arithmetic::Separate);
+        if (!probe.enabled())
+            return Arithmetic::Fused;
+        constexpr std::size_t kCount = 256;
+        float ks[kCount], ys[kCount];
+        for (std::size_t j = 0; j < kCount; ++j)
+            ks[j] = float(j) * 0.390625f;
+        using Clock = std::chrono::steady_clock;
+        Clock::duration separate = Clock::duration::max(), fused = separate;
+        for (int run = 0; run < 8; ++run) {
+            const auto t0 = Clock::now();
+            separateLoop(probe.m_graphParts, ks, ys, kCount, true);
+            const auto t1 = Clock::now();
+            fusedLoop(probe.m_graphParts, ks, ys, kCount, true);
+            const auto t2 = Clock::now();
+            separate = std::min(separate, t1 - t0);
+            fused = std::min(fused, t2 - t1);
+        }
+        return fused < separate ? Arithmetic::Fused : Arithmetic::Separate;
+    }();
+    return chosen;
 }
 
 void ProvenValues::values(const float* periods, float* values, std::size_t count) const noexcept {
     if (m_arithmetic == Arithmetic::Fused)
-        fusedLoop(m_graphParts, periods, values, count);
+        fusedLoop(m_graphParts, periods, values, count, false);
     else
-        separateLoop(m_graphParts, periods, values, count);
+        separateLoop(m_graphParts, periods, values, count, false);
+}
+
+void ProvenValues::valuesOrOverflows(const float* periods, float* values,
+                                     std::size_t count) const noexcept {
+    if (m_arithmetic == Arithmetic::Fused)
+        fusedLoop(m_graphParts, periods, values, count, true);
+    else
+        separateLoop(m_graphParts, periods, values, count, true);
 }

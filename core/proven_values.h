@@ -18,7 +18,8 @@ public:
     enum class Arithmetic { Separate, Fused };
     // Whether this processor can evaluate with `arithmetic`.
     static bool available(Arithmetic arithmetic) noexcept;
-    // Fused where the processor has it, otherwise separate.
+    // Of those this processor has, the one that runs faster on it, timed once at the first call
+    // (a few microseconds); separate where it has only that.
     static Arithmetic fastest() noexcept;
 
     // Gives no value at all.
@@ -36,6 +37,9 @@ public:
     // The value at `count` period counts into `values`: countIndex's value where it is proven,
     // not-a-number where it is not (a proven value is always finite).
     void values(const float* periods, float* values, std::size_t count) const noexcept;
+    // The same, and an infinity where the value is proven to lie beyond the single-precision
+    // range: countIndex's value there, with an overflow for its fault.
+    void valuesOrOverflows(const float* periods, float* values, std::size_t count) const noexcept;
     // The same for one period count: true, with the value in `value`, when it is proven.
     bool value(float lPeriodQty, float& value) const noexcept;
 

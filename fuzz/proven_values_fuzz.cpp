@@ -3,7 +3,8 @@
 // per payment period close to the interest's, period counts near 0, exponents near the double
 // range's end, and payments that put the value near the single-precision range's ends or among
 // its subnormals. Every value ProvenValues gives, in each arithmetic the processor has, is
-// countIndex's, bit for bit, at a period count where countIndex finds no fault; and the graph's
+// countIndex's, bit for bit, at a period count where countIndex finds no fault, and every
+// infinity it gives for an overflow is countIndex's value with an overflow; and the graph's
 // evaluation (CountIndexCurve), which uses it, gives countIndex's value bits and fault class at
 // every grid value.
 #include "core/count_index.h"
@@ -133,8 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Arithmetic = ProvenValues::Arithmetic;
     constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
     float provenValues[std::size(kArithmetics)][kCount];
-    for (std::size_t a = 0; a < std::size(kArithmetics); ++a)
-        ProvenValues(q, b, p, D, c.R, kArithmetics[a]).values(ks, provenValues[a], kCount);
+    float orOverflows[std::size(kArithmetics)][kCount];
+    for (std::size_t a = 0; a < std::size(kArithmetics); ++a) {
+        const ProvenValues proven(q, b, p, D, c.R, kArithmetics[a]);
+        proven.values(ks, provenValues[a], kCount);
+        proven.valuesOrOverflows(ks, orOverflows[a], kCount);
+    }
 
     const CountIndexCurve curve(c.i, c.R, c.q, c.p);
     float curveValues[kCount];
@@ -155,6 +160,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
             FUZZ_CHECK(stepwise.fault == FaultClass::None &&
                            std::memcmp(&stepwise.value, &proven, sizeof(float)) == 0,
+                       detail + buf);
+        }
+        for (std::size_t a = 0; a < std::size(kArithmetics); ++a) {
+            const float proven = orOverflows[a][j];
+            if (std::isnan(proven))
+                continue;
+            std::snprintf(
+                buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven or overflow %a (%s)",
+                double(ks[j]), double(stepwise.value), static_cast<int>(stepwise.fault),
+                double(proven), kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
+            const FaultClass expected =
+                std::isinf(proven) ? FaultClass::Overflow : FaultClass::None;
+            FUZZ_CHECK(stepwise.fault == expected &&
+                           std::memcmp(&stepwise.value, &proven, sizeof(float)) == 0 &&
+                           (std::isinf(proven) ||
+                            std::memcmp(&provenValues[a][j], &proven, sizeof(float)) == 0),
                        detail + buf);
         }
         const CountResult hoisted = curve.at(ks[j]);

@@ -52,6 +52,8 @@ private slots:
     void givesTheFormulasValue();
     void declines_data();
     void declines();
+    void provesOverflows_data();
+    void provesOverflows();
     void eachArithmeticHasItsOwnBound();
     void unavailableArithmeticGivesNothing();
 };
@@ -122,6 +124,55 @@ void TestProvenValues::declines() {
         QSKIP("this processor has no fused multiply-add");
     float value = 0.0f;
     QVERIFY(!provenFor(i, R, q, p, arithmetic).value(n, value));
+}
+
+// Where the sum lies beyond the single range, the values with overflows give the infinity that
+// countIndex gives with an overflow, and no value where the sum lies within it or the bound
+// cannot tell; without overflows, never an infinity.
+void TestProvenValues::provesOverflows_data() {
+    addCaseColumns();
+    QTest::addColumn<float>("expected");
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float largest = std::numeric_limits<float>::max();
+
+    // clang-format off
+    for (const Arithmetic a : kArithmetics) {
+        newRow("sum beyond the single range", a) << 2.0f << rate(10) << 3e38f << growth(5) << 1.0f << inf;
+        newRow("negative sum beyond the single range", a) << 2.0f << rate(10) << -3e38f << growth(5) << 1.0f << -inf;
+        newRow("many years at ten per cent", a) << 900.0f << rate(10) << 1000.0f << growth(5) << 1.0f << inf;
+        newRow("sum a little below the largest single", a) << 2.0f << rate(10) << 1.5e38f << growth(5) << 1.0f << 0x1.e53e7ap+127f;
+        newRow("one year of the largest single", a) << 1.0f << rate(10) << largest << growth(5) << 1.0f << largest;
+        newRow("power beyond the double range", a) << 1e6f << rate(10) << 1000.0f << growth(5) << 12.0f << nan;
+    }
+    // clang-format on
+}
+
+void TestProvenValues::provesOverflows() {
+    QFETCH(Arithmetic, arithmetic);
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+    QFETCH(float, expected);
+
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    const ProvenValues proven = provenFor(i, R, q, p, arithmetic);
+    float value = 0.0f, plain = 0.0f;
+    proven.valuesOrOverflows(&n, &value, 1);
+    proven.values(&n, &plain, 1);
+    QCOMPARE(exactText(value), exactText(expected));
+    const CountResult stepwise = countIndex(n, i, R, q, p);
+    if (std::isinf(expected)) {
+        QCOMPARE(exactText(stepwise.value), exactText(expected));
+        QCOMPARE(stepwise.fault, FaultClass::Overflow);
+        QVERIFY(std::isnan(plain));
+    } else if (!std::isnan(expected)) {
+        QCOMPARE(exactText(stepwise.value), exactText(expected));
+        QCOMPARE(exactText(plain), exactText(expected));
+    }
 }
 
 // The fused steps round less, so their bound is narrower: on the longest grid of the benchmarks

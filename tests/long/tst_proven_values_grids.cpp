@@ -3,7 +3,9 @@
 // What ProvenValues proves is checked in both of its arithmetics, where the processor has them.
 // The grids are those of bench_graph: n = 100 with about 10^3, 10^5 and 10^6 values, the s = 1
 // grid and the longest grid, on which the counter stalls at 16777216 and after 25165824
-// values. Each row is spread over all cores.
+// values, and the two that overflow: 10^6 values whose last tenth lies beyond the single
+// range, and a negative growth factor whose powers alternate between whole and fractional
+// exponents. Each row is spread over all cores.
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "graph/period_grid.h"
@@ -55,12 +57,15 @@ std::string firstDifference(const Grid& g, const std::vector<float>& ks, std::si
     for (const Arithmetic a : kArithmetics)
         directs.emplace_back(g.q, b, g.p, D, g.R, a);
     constexpr std::size_t kBlock = 4096;
-    std::vector<float> values(kBlock), directValues(kBlock * kArithmeticCount);
+    std::vector<float> values(kBlock), directValues(kBlock * kArithmeticCount),
+        orOverflows(kBlock * kArithmeticCount);
     for (std::size_t at = from; at < to; at += kBlock) {
         const std::size_t m = std::min(kBlock, to - at);
         curve.values(ks.data() + at, values.data(), m);
-        for (std::size_t a = 0; a < kArithmeticCount; ++a)
+        for (std::size_t a = 0; a < kArithmeticCount; ++a) {
             directs[a].values(ks.data() + at, directValues.data() + a * kBlock, m);
+            directs[a].valuesOrOverflows(ks.data() + at, orOverflows.data() + a * kBlock, m);
+        }
         for (std::size_t j = 0; j < m; ++j) {
             const float k = ks[at + j];
             const CountResult expected = countIndex(k, g.i, g.R, g.q, g.p);
@@ -70,6 +75,14 @@ std::string firstDifference(const Grid& g, const std::vector<float>& ks, std::si
                         expected.fault == single.fault;
             for (std::size_t a = 0; a < kArithmeticCount; ++a) {
                 const float direct = directValues[a * kBlock + j];
+                const float orOverflow = orOverflows[a * kBlock + j];
+                // the same values, and infinities where countIndex overflows single precision
+                if (std::isinf(orOverflow))
+                    same &= expected.fault == FaultClass::Overflow &&
+                            std::memcmp(&expected.value, &orOverflow, sizeof(float)) == 0 &&
+                            std::isnan(direct);
+                else
+                    same &= std::memcmp(&direct, &orOverflow, sizeof(float)) == 0;
                 if (std::isnan(direct))
                     continue;
                 ++proven[a];
@@ -114,6 +127,8 @@ void TestProvenValuesGrids::everyValueIsCountIndexs_data() {
     QTest::newRow("n = 100, about 10^6 values") << Grid{100.0f, i, R, q, 1.0f, float(100.0 / 1e6)};
     QTest::newRow("s = 1 up to the counter's stall") << Grid{1e8f, tinyRate, 1.0f, tinyGrowth, 1.0f, 1.0f};
     QTest::newRow("the longest grid") << Grid{1e8f, tinyRate, 1.0f, tinyGrowth, 1.0f, 1.0000001f};
+    QTest::newRow("last tenth beyond the single range") << Grid{920.0f, i, R, q, 1.0f, float(920.0 / 1e6)};
+    QTest::newRow("negative growth, alternately fractional powers") << Grid{1e6f, tinyRate, R, growth(-150), 0.5f, 1.0f};
     // clang-format on
 }
 
