@@ -1,5 +1,6 @@
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
+#include "tests/ui/graph/busy_processor.h"
 #include "tests/ui/queued_events.h"
 #include "tests/ui/wait_limits.h"
 #include "ui/graph/graph_runner.h"
@@ -71,9 +72,11 @@ private slots:
                 dialog->close();
         });
         watch.start();
-        // one thread on the longest grid, every value evaluated step by step: seconds
-        const CalcState st = how == "wait" ? params(2e7, 0.00001, 1e38, 0.00002, 1, 1)
-                                           : params(1e8, 0.00001, 1e38, 0.00002, 1, 1.0000001);
+        // one thread on the longest grid, every value evaluated step by step, on a processor
+        // shared with a busy thread: seconds; a quarter of it when the graph is to end by itself
+        const BusyProcessor busy;
+        const CalcState st = params(how == "wait" ? 2.5e7 : kLongGraphPeriods, kLongGraphRate, 1,
+                                    kLongGraphRate, 1, how == "wait" ? 1.0 : kLongGraphStep);
         runner.drawGraph(st);
         QVERIFY(seen);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);

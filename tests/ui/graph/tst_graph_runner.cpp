@@ -1,6 +1,7 @@
 #include "core/number_to_text.h"
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
+#include "tests/ui/graph/busy_processor.h"
 #include "tests/ui/graph/picture.h"
 #include "ui/graph/graph_runner.h"
 #include "ui/graph/qt_drawing_surface.h"
@@ -24,12 +25,9 @@
 
 namespace {
 
-// n = 1e8 with a step just over 1: the grid's additions stall at 2^25 after 25 165 824 values,
-// the longest grid there is, about a second on one thread, and more on the processor the test
-// shares with a busy thread (see initTestCase). Growth and interest are both 2^-23, so that
-// q = 1 + i exactly and every value takes the limit's branch, step by step with libm's pow.
+// The longest grid there is, every value on the limit's branch (see busy_processor.h).
 CalcState longGraph() {
-    return params(1e8, 0.000011920928955078125, 1, 0.000011920928955078125, 1, 1.0000001);
+    return params(kLongGraphPeriods, kLongGraphRate, 1, kLongGraphRate, 1, kLongGraphStep);
 }
 
 // What the progress dialog showed, if it showed, and what was done to it once it did. Keys
@@ -123,8 +121,7 @@ private:
     // the long graph drawn with no runner and no dialog: its picture and its shown value
     QStringList longPicture;
     QString longText;
-    std::thread hog;
-    std::atomic<bool> stopHog{false};
+    std::unique_ptr<BusyProcessor> busy;
 
     QStringList shown() const { return picture(surface->image(), surface->background()); }
     QStringList blank() const {
@@ -135,27 +132,7 @@ private slots:
     void initTestCase() {
         // The whole test on one processor, with a thread that keeps it busy half the time: the
         // long graph then lasts well past the half second before its dialog shows.
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-                if (!CPU_ISSET(cpu, &allowed))
-                    continue;
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(cpu, &one);
-                sched_setaffinity(0, sizeof one, &one);
-                break;
-            }
-        }
-        hog = std::thread([this] {
-            while (!stopHog.load(std::memory_order_relaxed)) {
-                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-                while (std::chrono::steady_clock::now() < until) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
+        busy = std::make_unique<BusyProcessor>();
 
         QtDrawingSurface plain;
         plain.resize(433, 393);
@@ -168,10 +145,7 @@ private slots:
         QVERIFY(log.calls.empty());
     }
 
-    void cleanupTestCase() {
-        stopHog.store(true);
-        hog.join();
-    }
+    void cleanupTestCase() { busy.reset(); }
 
     void init() {
         log.clear();

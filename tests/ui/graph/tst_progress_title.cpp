@@ -1,5 +1,6 @@
 #include "tests/fakes/recording_toolkit.h"
 #include "tests/graph/graph_params.h"
+#include "tests/ui/graph/busy_processor.h"
 #include "ui/graph/graph_runner.h"
 #include "ui/graph/qt_drawing_surface.h"
 
@@ -42,10 +43,11 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
         });
         watch.start();
-        // The longest grid there is (the additions stall at 2^25 after 25 165 824 values), with
-        // a payment so large that every value overflows and is evaluated step by step: seconds
-        // on one thread, however fast the machine, so the dialog always shows.
-        runner.drawGraph(params(1e8, 0.00001, 1e38, 0.00002, 1, 1.0000001));
+        // The longest grid there is, every value step by step, on one thread of a processor
+        // shared with a busy thread: seconds, however fast the machine, so the dialog shows.
+        const BusyProcessor busy;
+        runner.drawGraph(
+            params(kLongGraphPeriods, kLongGraphRate, 1, kLongGraphRate, 1, kLongGraphStep));
         QVERIFY(width > 0);
         QCOMPARE(shownTitle, title);
         // the whole title in a bold title-bar font, and the title bar's buttons beside it
