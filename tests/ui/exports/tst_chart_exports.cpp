@@ -10,16 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -33,12 +27,6 @@ namespace {
 
 const QStringList kTwoYears = {"2", "10", "1000", "5", "1", "1"};
 
-// The caption's lines of the graph of kTwoYears.
-const QStringList kTwoYearsCaption = {
-    "Число периодов наращение: 2; Годовая процентная ставка (%): 10",
-    "Годовой взнос ренты: 1000; Темп роста за период (%): 5",
-    "Число платежей в год: 1; Шаг графика: 1", "Наибольшее значение: 2\u2009150"};
-
 // Every text element of an SVG picture, in order.
 QStringList svgTexts(const QByteArray& svg) {
     QStringList texts;
@@ -51,21 +39,6 @@ QStringList svgTexts(const QByteArray& svg) {
     return texts;
 }
 
-// The lines pdftotext reads out of a PDF file, the empty ones left out; it writes a thin
-// space as a plain one.
-QStringList pdfLines(const QString& path) {
-    QProcess process;
-    process.start("pdftotext", {path, "-"});
-    if (!process.waitForFinished(kWaitMilliseconds) || process.exitCode() != 0)
-        return {"pdftotext failed: " + QString::fromUtf8(process.readAllStandardError())};
-    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-}
-
-QStringList withPlainSpaces(QStringList texts) {
-    texts.replaceInStrings(QString(QChar(0x2009)), QString(' '));
-    return texts;
-}
-
 bool dark(QRgb pixel) {
     return qGray(pixel) < 96;
 }
@@ -73,8 +46,8 @@ bool dark(QRgb pixel) {
 } // namespace
 
 // The chart as the exports draw it for the page: the axes' ends, the dots whole, the numbers'
-// form, the graph area's colour; PNG, SVG, PDF and the printer; the caption of the inputs
-// the graph was drawn from.
+// form, the graph area's colour, the PNG's size; the caption of the inputs the graph was drawn
+// from. The PDF and the printer: tst_chart_pdf.
 class TestChartExports : public QObject {
     Q_OBJECT
 
@@ -228,60 +201,6 @@ private slots:
         QVERIFY(page);
         QCOMPARE(QString::fromStdString(page->vertical.ticks.back().label), topTick);
         QVERIFY(texts.contains(topTick));
-    }
-
-    // The PDF's texts can be read out of it: the caption, the titles, every tick's number.
-    void pdfTextIsExtractable() {
-        draw(kTwoYears);
-        QTemporaryDir temp;
-        QVERIFY(temp.isValid());
-        const QString path = temp.filePath("график.pdf");
-        QVERIFY(exports()->saveImage(path));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().startsWith("%PDF-"));
-        const QStringList lines = pdfLines(path);
-        QStringList expected = withPlainSpaces(kTwoYearsCaption);
-        expected << "Число периодов, лет"
-                 << "Наращенная сумма"
-                 << "0.5"
-                 << "1.5"
-                 << "2 500"
-                 << "2 000"
-                 << "1 500"
-                 << "1 000"
-                 << "500";
-        for (const QString& text : expected)
-            QVERIFY2(lines.contains(text), qPrintable(text + " not in: " + lines.join('|')));
-    }
-
-    // «Печать…» opens the print dialog on the exports' printer; accepted with a PDF file as the
-    // printer's output, it prints the chart there.
-    void printThroughItsDialogToAPdfFile() {
-        draw(kTwoYears);
-        QTemporaryDir temp;
-        QVERIFY(temp.isValid());
-        const QString path = temp.filePath("печать.pdf");
-        exports()->printer().setOutputFileName(path);
-        bool dialogSeen = false;
-        QTimer accept;
-        accept.setInterval(10);
-        QObject::connect(&accept, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                dialogSeen = true;
-                accept.stop();
-                dialog->accept();
-            }
-        });
-        accept.start();
-        QVERIFY(exports()->printAction().isEnabled());
-        exports()->printAction().trigger();
-        QVERIFY(dialogSeen);
-        QVERIFY(QFile::exists(path));
-        const QStringList lines = pdfLines(path);
-        for (const QString& text : withPlainSpaces(kTwoYearsCaption))
-            QVERIFY2(lines.contains(text), qPrintable(text + " not in: " + lines.join('|')));
-        QVERIFY(lines.contains("2 500"));
     }
 
     // A field typed into while a graph is drawn changes neither its journal row nor the
