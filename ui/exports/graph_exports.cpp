@@ -188,6 +188,11 @@ bool GraphExports::saveValues(const QString& chosen) {
     return false;
 }
 
+void GraphExports::addSoundItems(QAction& listen, QAction& stepSound) {
+    m_listen = &listen;
+    m_stepSound = &stepSound;
+}
+
 bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_surface)
         return QObject::eventFilter(watched, event);
@@ -204,6 +209,11 @@ bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
         menu.addAction(m_saveImage);
         menu.addAction(m_copyValues);
         menu.addAction(m_saveValues);
+        if (m_listen) {
+            menu.addSeparator();
+            menu.addAction(m_listen);
+            menu.addAction(m_stepSound);
+        }
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

@@ -62,6 +62,9 @@ public:
     // saved.
     bool saveValues(const QString& path);
 
+    // The sound's items, after the exports' in the menu.
+    void addSoundItems(QAction& listen, QAction& stepSound);
+
     QAction& copyImageAction() const { return *m_copyImage; }
     QAction& saveImageAction() const { return *m_saveImage; }
     QAction& copyValuesAction() const { return *m_copyValues; }
@@ -84,4 +87,6 @@ private:
     QAction* m_saveImage;
     QAction* m_copyValues;
     QAction* m_saveValues;
+    QAction* m_listen = nullptr;
+    QAction* m_stepSound = nullptr;
 };
