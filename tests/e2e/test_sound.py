@@ -111,6 +111,12 @@ class SoundServer:
         wait_until(lambda: os.path.getsize(self.recording) > 0, DEADLINE, "parec's first bytes")
         return self.recording
 
+    def restart_recording(self):
+        self.recorder.terminate()
+        self.recorder.wait(timeout=DEADLINE)
+        self.out.close()
+        self.record()
+
     def stop(self):
         for proc in (self.recorder, self.proc):
             if proc is not None and proc.poll() is None:
@@ -146,31 +152,44 @@ def labels(app):
             set(a.get_state_set().get_states())]
 
 
+def loud(frame):
+    return abs(frame[0]) + abs(frame[1]) > 500
+
+
 class SweepHeardTest(unittest.TestCase):
+    def setUp(self):
+        self.server = SoundServer()
+        self.addCleanup(self.server.stop)
+        self.app = Rentcalc(extra_env={"PULSE_SERVER": f"unix:{self.server.socket}",
+                                       "XDG_RUNTIME_DIR": self.server.dir})
+        self.addCleanup(self.app.kill)
+        self.app.start()
+        draw_and_focus(self.app)
+        self.recording = self.server.record()
+
+    def recorded(self):
+        with open(self.recording, "rb") as data:
+            return frames_of(data.read())
+
+    def sweep_started(self):
+        """P pressed: the frame where the sweep starts to sound in the recording."""
+        self.app.key("p")
+        return wait_until(lambda: next((f for f, frame in enumerate(self.recorded())
+                                        if loud(frame)), None),
+                          DEADLINE, "the sweep to sound in the recording")
+
+    def recorded_until(self, start, seconds):
+        """The recording once it holds `seconds` after `start`."""
+        wanted = start + int(seconds * RATE)
+        wait_until(lambda: len(self.recorded()) >= wanted, DEADLINE + seconds,
+                   f"{seconds:g} s of the sweep in the recording")
+        return self.recorded()[:wanted]
+
     def test_the_sweep_rises_from_left_to_right_in_pitch(self):
-        server = SoundServer()
-        self.addCleanup(server.stop)
-        app = Rentcalc(extra_env={"PULSE_SERVER": f"unix:{server.socket}",
-                                  "XDG_RUNTIME_DIR": server.dir})
-        self.addCleanup(app.kill)
-        app.start()
-        draw_and_focus(app)
-        recording = server.record()
-        app.key("p")
-
-        def recorded():
-            with open(recording, "rb") as data:
-                return frames_of(data.read())
-
-        def start_of_sound():
-            frames = recorded()
-            return next((f for f, (l, r) in enumerate(frames) if abs(l) + abs(r) > 500), None)
-        start = wait_until(start_of_sound, DEADLINE, "the sweep to sound in the recording")
+        start = self.sweep_started()
         # the whole sweep, and 200 ms for the program's and the server's buffers to drain
-        wanted = start + int((SWEEP_SECONDS + 0.2) * RATE)
-        wait_until(lambda: len(recorded()) >= wanted, DEADLINE + SWEEP_SECONDS,
-                   "the sweep's three seconds in the recording")
-        frames = recorded()
+        frames = self.recorded_until(start, SWEEP_SECONDS + 0.2)
+        wanted = len(frames)
         # each grid value sounds for an equal share of the sweep; at each quarter point the
         # middle of its share, away from the click and the fades
         share = SWEEP_SECONDS / len(GRID)
@@ -194,6 +213,25 @@ class SweepHeardTest(unittest.TestCase):
         after = start + int((SWEEP_SECONDS + 0.05) * RATE)
         self.assertLess(loudness(frames, 0, after, wanted) + loudness(frames, 1, after, wanted),
                         50)
+
+    def test_esc_p_again_a_mode_change_and_a_new_graph_each_stop_the_sweep(self):
+        # each way to stop it, pressed as soon as the sweep is heard: whatever the machine's
+        # load delays, the sweep's last half second, loud when it plays on, is then silent
+        ways = [("Esc", lambda: self.app.key("Escape")),
+                ("P again", lambda: self.app.key("p")),
+                ("a mode change", lambda: self.app.key("ctrl+i")),
+                ("a new graph", lambda: (self.app.key("ctrl+g"), draw_and_focus(self.app)))]
+        for name, stop in ways:
+            with self.subTest(name):
+                start = self.sweep_started()
+                stop()
+                frames = self.recorded_until(start, SWEEP_SECONDS + 0.2)
+                tail = [f for f in range(start + int(2.5 * RATE), len(frames)) if loud(frames[f])]
+                self.assertEqual(tail, [], f"{name}: the sweep still sounds after 2.5 s")
+                # the next way starts from a silent recording and a graph with the focus
+                self.server.restart_recording()
+                if name == "a mode change":
+                    draw_and_focus(self.app)
 
 
 class NoSoundServerTest(unittest.TestCase):
