@@ -137,8 +137,16 @@ def draw_and_focus(app):
     wait_until(lambda: all(app.read(n) == "" for n in INPUTS), DEADLINE, "ctrl+g")
     for name, text in zip(INPUTS, TYPED):
         app.fill(name, text)
-    app.click(app.button())
-    wait_until(lambda: app.read(SUMMA) not in ("", "0"), DEADLINE, "the graph's largest value")
+    return focus_surface(app, click_ok=True)
+
+
+def focus_surface(app, click_ok):
+    """With click_ok, OK draws the graph of the fields anew, in the same mode; then the focus
+    goes to the surface."""
+    if click_ok:
+        app.click(app.button())
+        wait_until(lambda: app.read(SUMMA) not in ("", "0"), DEADLINE,
+                   "the graph's largest value")
     # the button has the focus after its click; the surface is the next Tab stop
     app.key("Tab")
     surface = app.drawing_surface()
@@ -178,6 +186,11 @@ class SweepHeardTest(unittest.TestCase):
                                         if loud(frame)), None),
                           DEADLINE, "the sweep to sound in the recording")
 
+    def fell_silent(self):
+        """The recording's last half second is silent."""
+        frames = self.recorded()
+        return len(frames) >= RATE // 2 and not any(map(loud, frames[-(RATE // 2):]))
+
     def recorded_until(self, start, seconds):
         """The recording once it holds `seconds` after `start`."""
         wanted = start + int(seconds * RATE)
@@ -190,27 +203,37 @@ class SweepHeardTest(unittest.TestCase):
         # the whole sweep, and 200 ms for the program's and the server's buffers to drain
         frames = self.recorded_until(start, SWEEP_SECONDS + 0.2)
         wanted = len(frames)
-        # each grid value sounds for an equal share of the sweep; at each quarter point the
-        # middle of its share, away from the click and the fades
+        # each grid value sounds for an equal share of the sweep, and the click marks where
+        # the last one starts, the largest value's; louder than the tone in either speaker
         share = SWEEP_SECONDS / len(GRID)
+        loudest = max(range(start, wanted), key=lambda f: max(map(abs, frames[f])))
+        click = (loudest - start) / RATE
+        self.assertLess(abs(click - (len(GRID) - 1) * share), 0.02,
+                        f"the loudest sample at {click:.4f} s")
+        # A loaded machine may lose a few milliseconds of the recording, or of the program's
+        # stream as it starts: the first half of the sweep is timed from where it starts to
+        # sound, the second from the click.
+        def frame_at(index, part):
+            if index < len(GRID) // 2:
+                return start + int((index + part) * share * RATE)
+            return loudest + int((index - len(GRID) + 1 + part) * share * RATE)
         heard = []
         for quarter in (0.0, 0.25, 0.5, 0.75, 1.0):
             index = min(int(quarter * len(GRID)), len(GRID) - 1)
-            begin = start + int((index + 0.2) * share * RATE)
-            end = start + int((index + 0.8) * share * RATE)
-            measured, meant = pitch(frames, begin, end), expected_pitch(GRID[index])
+            # the middle of its share, away from the fades, the click and its neighbours
+            measured = pitch(frames, frame_at(index, 0.3), frame_at(index, 0.7))
+            meant = expected_pitch(GRID[index])
             heard.append(f"{quarter:g}: n = {GRID[index]:g}, {measured:.1f} Hz "
                          f"(the mapping {meant:.1f} Hz)")
             self.assertLess(abs(measured / meant - 1), 0.01, heard[-1])
         print("\n-- the recorded sweep at its quarter points: " + "; ".join(heard), flush=True)
         # from the left speaker to the right one
-        first = start + int(0.2 * share * RATE), start + int(0.8 * share * RATE)
-        last = start + int((len(GRID) - 0.8) * share * RATE), \
-            start + int((len(GRID) - 0.2) * share * RATE)
+        first = frame_at(0, 0.3), frame_at(0, 0.7)
+        last = frame_at(len(GRID) - 1, 0.3), frame_at(len(GRID) - 1, 0.7)
         self.assertLess(loudness(frames, 1, *first), 0.05 * loudness(frames, 0, *first))
         self.assertLess(loudness(frames, 0, *last), 0.05 * loudness(frames, 1, *last))
         # and silence after it
-        after = start + int((SWEEP_SECONDS + 0.05) * RATE)
+        after = loudest + int((share + 0.05) * RATE)
         self.assertLess(loudness(frames, 0, after, wanted) + loudness(frames, 1, after, wanted),
                         50)
 
@@ -220,18 +243,25 @@ class SweepHeardTest(unittest.TestCase):
         ways = [("Esc", lambda: self.app.key("Escape")),
                 ("P again", lambda: self.app.key("p")),
                 ("a mode change", lambda: self.app.key("ctrl+i")),
-                ("a new graph", lambda: (self.app.key("ctrl+g"), draw_and_focus(self.app)))]
+                ("a new graph", lambda: focus_surface(self.app, click_ok=True))]
         for name, stop in ways:
             with self.subTest(name):
-                start = self.sweep_started()
-                stop()
-                frames = self.recorded_until(start, SWEEP_SECONDS + 0.2)
-                tail = [f for f in range(start + int(2.5 * RATE), len(frames)) if loud(frames[f])]
-                self.assertEqual(tail, [], f"{name}: the sweep still sounds after 2.5 s")
-                # the next way starts from a silent recording and a graph with the focus
-                self.server.restart_recording()
-                if name == "a mode change":
-                    draw_and_focus(self.app)
+                try:
+                    start = self.sweep_started()
+                    stop()
+                    frames = self.recorded_until(start, SWEEP_SECONDS + 0.2)
+                    tail = next((f for f in range(start + int(2.5 * RATE), len(frames))
+                                 if loud(frames[f])), None)
+                    self.assertIsNone(tail, f"{name}: the sweep still sounds at "
+                                      f"{((tail or 0) - start) / RATE:.3f} s")
+                finally:
+                    # the next way starts from a silent recording and a graph with the focus,
+                    # whatever became of this one
+                    self.app.key("Escape")
+                    if name == "a mode change":
+                        draw_and_focus(self.app)
+                    wait_until(self.fell_silent, DEADLINE + SWEEP_SECONDS, "the sweep's end")
+                    self.server.restart_recording()
 
 
 class NoSoundServerTest(unittest.TestCase):

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kDrainMilliseconds = 500;
+constexpr int kBufferFrames = kSampleRate / 5;
 
 } // namespace
 
@@ -44,6 +45,8 @@ public:
         m_buffer->open(QIODevice::ReadOnly);
         m_sink = std::make_unique<QAudioSink>(output, format);
         QAudioSink* sink = m_sink.get();
+        // room enough that a busy machine's late turn of this thread leaves no gap
+        sink->setBufferSize(kBufferFrames * 4);
         connect(sink, &QAudioSink::stateChanged, this, [this, sink, sound](QAudio::State state) {
             if (sink != m_sink.get())
                 return;

@@ -113,9 +113,12 @@ private slots:
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<QString>("copied");
         // the sound's items after a separator, listed without a name
-        const QStringList graphMenu{"Копировать изображение", "Сохранить изображение…",
-                                    "Копировать значения",    "Сохранить значения…",
-                                    QString(),                "Прослушать график",
+        const QStringList graphMenu{"Копировать изображение",
+                                    "Сохранить изображение…",
+                                    "Копировать значения",
+                                    "Сохранить значения…",
+                                    QString(),
+                                    "Прослушать график",
                                     "Звук при обходе графика"};
         // clang-format off
         QTest::newRow("the graph's menu on the surface") << "GraphicPicBx" << graphMenu << "Копировать значения" << "n\tНаращенная сумма\n0\t0\n0.5\t482.2755\n1\t1000\n";
