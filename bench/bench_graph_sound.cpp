@@ -52,7 +52,8 @@ void BM_ValuesFloor(benchmark::State& state) {
         std::uint64_t count = 0;
         const double d = q - std::pow(1 + i, 1 / p);
         for (float k = 0.0f; k <= st.mPeriodQty; k = k + st.mGraphStep) {
-            const float v = float(rent * (std::pow(q, double(k) * p) - std::pow(1 + i, double(k))) / d);
+            const float v =
+                float(rent * (std::pow(q, double(k) * p) - std::pow(1 + i, double(k))) / d);
             low = std::min(low, v);
             high = std::max(high, v);
             ++count;
