@@ -51,7 +51,9 @@ void BM_ValuesFloor(benchmark::State& state) {
         float low = INFINITY, high = -INFINITY;
         std::uint64_t count = 0;
         const double d = q - std::pow(1 + i, 1 / p);
-        for (float k = 0.0f; k <= st.mPeriodQty; k = k + st.mGraphStep) {
+        // the grid ends where an addition no longer moves it, as the program's does
+        for (float k = 0.0f, last = -1.0f; k <= st.mPeriodQty && k != last;
+             last = k, k = k + st.mGraphStep) {
             const float v =
                 float(rent * (std::pow(q, double(k) * p) - std::pow(1 + i, double(k))) / d);
             low = std::min(low, v);
