@@ -245,7 +245,8 @@ private slots:
         QTest::keyClick(surface(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), kWaitMilliseconds);
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
-                                     "Копировать значения", "Сохранить значения…"}));
+                                     "Копировать значения", "Сохранить значения…", "",
+                                     "Прослушать график", "Звук при обходе графика"}));
         // the point (1, 1000) is on column 216, row 210
         QCOMPARE(opened, surface()->mapToGlobal(QPoint(216, 210)));
     }
