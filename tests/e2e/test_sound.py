@@ -6,6 +6,7 @@ which is said in the readout while the window keeps answering."""
 import math
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -283,6 +284,25 @@ class NoSoundServerTest(unittest.TestCase):
         app.key("p")
         wait_until(lambda: NO_DEVICE in labels(app), DEADLINE,
                    lambda: f"{NO_DEVICE!r} in the readout again (labels {labels(app)})")
+
+    def test_a_sound_server_that_never_answers_is_said_as_none(self):
+        # a socket that takes connections and never reads from them
+        folder = tempfile.mkdtemp(prefix="rentcalc-silent-pulse-")
+        self.addCleanup(lambda: shutil.rmtree(folder, ignore_errors=True))
+        silent = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.addCleanup(silent.close)
+        silent.bind(os.path.join(folder, "native"))
+        silent.listen(16)
+        app = Rentcalc(extra_env={"PULSE_SERVER": f"unix:{folder}/native"})
+        self.addCleanup(app.kill)
+        app.start()
+        draw_and_focus(app)
+        app.key("p")
+        wait_until(lambda: NO_DEVICE in labels(app), DEADLINE,
+                   lambda: f"{NO_DEVICE!r} in the readout (labels {labels(app)})")
+        app.key("Right")
+        wait_until(lambda: any(t.startswith("n = 0.5 — ") for t in labels(app)), DEADLINE,
+                   lambda: f"the walk's next point in the readout (labels {labels(app)})")
 
 
 if __name__ == "__main__":

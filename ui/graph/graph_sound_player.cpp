@@ -4,6 +4,7 @@
 #include "window/graph/graph_sound.h"
 
 #include <QAction>
+#include <QTimer>
 
 #include <cmath>
 #include <utility>
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr const char* kNoDevice = "Звуковое устройство не найдено";
+// A sound server that takes the connection and never answers leaves the look for a device
+// without an answer: the sweep asked for meanwhile is given up as unheard after this long.
+constexpr int kAnswerMilliseconds = 3000;
 
 } // namespace
 
@@ -87,6 +91,13 @@ void GraphSoundPlayer::listen() {
     }
     m_sweeping = true;
     m_output->play(sweepSamples(sweepOf(profile())));
+    if (m_output->device() == SoundOutput::Device::Unknown)
+        QTimer::singleShot(kAnswerMilliseconds, this, [this] {
+            if (m_sweeping && m_output->device() == SoundOutput::Device::Unknown) {
+                silence();
+                tellNoDevice();
+            }
+        });
 }
 
 bool GraphSoundPlayer::silence() {

@@ -121,7 +121,7 @@ SoundOutput::~SoundOutput() {
     m_thread->quit();
     // A thread held by a hung sound server is left to the program's end rather than waited
     // for: the window closes at once all the same.
-    if (m_thread->wait(QDeadlineTimer(2000)))
+    if (m_thread->wait(QDeadlineTimer(500)))
         delete m_thread;
 }
 
