@@ -4,6 +4,7 @@
 #include "ui/exports/graph_exports.h"
 #include "ui/frm_main_widgets.h"
 #include "ui/graph/graph_runner.h"
+#include "ui/graph/graph_sound_player.h"
 #include "ui/graph/qt_drawing_surface.h"
 #include "ui/graph/surface_readout.h"
 #include "ui/journal/journal_command.h"
@@ -92,20 +93,27 @@ struct frmMain::Private {
           resultCopy(mainWindow, *w.SummaTxt),
           exports(*w.GraphicPicBx, boxes, decimalSeparator(), &drawing),
           readout(*w.GraphicPicBx, decimalSeparator()),
+          sound(*w.GraphicPicBx, [this](const std::string& text) { readout.note(text); }),
           recorder(journal, fields, decimalSeparator()),
           journalCommand(mainWindow, *w.mnuServiceJournal, journal, boxes, decimalSeparator()),
           announcerObject(*mainWindow.centralWidget()), announcer(announcerObject),
           resultAnnouncer(announcer, result) {
         graph.onStarted = [this] {
+            sound.graphStarted();
             exports.graphStarted();
             readout.graphStarted();
         };
+        readout.onListen = [this] { sound.listen(); };
+        readout.onSilence = [this] { return sound.silence(); };
+        readout.onStep = [this](float k) { sound.stepReached(k); };
+        exports.addSoundItems(sound.listenAction(), sound.stepSoundAction());
         graph.onFinished = [this](const GraphResult& result) {
             recorder.graphFinished(result);
             // the texts taken as the inputs were accepted: the fields may have been typed into
             // while the graph was drawn
             exports.graphFinished(result, recorder.acceptedTexts());
             readout.graphFinished(result);
+            sound.graphFinished(result);
             resultAnnouncer.graphFinished(result);
         };
     }
@@ -135,6 +143,7 @@ struct frmMain::Private {
     ResultCopy resultCopy;
     GraphExports exports;
     SurfaceReadout readout;
+    GraphSoundPlayer sound;
     Journal journal;
     JournalRecorder recorder;
     JournalCommand journalCommand;
@@ -168,10 +177,15 @@ frmMain::frmMain(QWidget* parent)
         field->onUndo = [&logic, which] { return logic.fieldUndoRequested(which); };
     }
 
-    connect(p.w.mnuWindowCountIndex, &QAction::triggered, this,
-            [&logic] { logic.countIndexChosen(); });
-    connect(p.w.mnuWindowDrawGraph, &QAction::triggered, this,
-            [&logic] { logic.drawGraphChosen(); });
+    // a mode change hides the graph, and silences it
+    connect(p.w.mnuWindowCountIndex, &QAction::triggered, this, [&logic, &p] {
+        p.sound.silence();
+        logic.countIndexChosen();
+    });
+    connect(p.w.mnuWindowDrawGraph, &QAction::triggered, this, [&logic, &p] {
+        p.sound.silence();
+        logic.drawGraphChosen();
+    });
     QAction* clearItem = p.w.mnuWindowIsParamsClear;
     connect(clearItem, &QAction::triggered, this, [&logic, clearItem](bool checked) {
         // Qt has already inverted the mark of a checkable item; the handler
@@ -242,6 +256,7 @@ void frmMain::openSolveWindow() {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    m_private->sound.silence();
     closeWhileBusy();
     QMainWindow::closeEvent(event);
 }

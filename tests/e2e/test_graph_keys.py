@@ -10,7 +10,8 @@ from rentcalc_e2e import (DEADLINE, INPUTS, SUMMA, Atspi, E2eError, GLib, Rentca
                           descendants, extents, states, wait_until)
 
 GRAPH_MENU = ["Копировать изображение", "Сохранить изображение…", "Копировать значения",
-              "Сохранить значения…", "Печать…", "Показывать шкалу"]
+              "Сохранить значения…", "Печать…", "Показывать шкалу", "Прослушать график",
+              "Звук при обходе графика"]
 
 
 class GraphKeysTest(unittest.TestCase):

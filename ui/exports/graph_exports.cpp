@@ -255,6 +255,11 @@ bool GraphExports::saveValues(const QString& chosen, int form) {
     return false;
 }
 
+void GraphExports::addSoundItems(QAction& listen, QAction& stepSound) {
+    m_listen = &listen;
+    m_stepSound = &stepSound;
+}
+
 bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &m_surface)
         return QObject::eventFilter(watched, event);
@@ -273,6 +278,11 @@ bool GraphExports::eventFilter(QObject* watched, QEvent* event) {
         menu.addAction(m_saveValues);
         menu.addAction(m_print);
         menu.addAction(m_showScale);
+        if (m_listen) {
+            menu.addSeparator();
+            menu.addAction(m_listen);
+            menu.addAction(m_stepSound);
+        }
         menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

@@ -79,6 +79,9 @@ public:
     // The values save, which a close of the window stops.
     ValuesExport& valuesExport() { return m_valuesExport; }
 
+    // The sound's items, after the exports' in the menu.
+    void addSoundItems(QAction& listen, QAction& stepSound);
+
     QAction& copyImageAction() const { return *m_copyImage; }
     QAction& saveImageAction() const { return *m_saveImage; }
     QAction& copyValuesAction() const { return *m_copyValues; }
@@ -107,4 +110,6 @@ private:
     QAction* m_showScale;
     std::unique_ptr<QPrinter> m_printer; // made on first use
     ValuesExport m_valuesExport;
+    QAction* m_listen = nullptr;
+    QAction* m_stepSound = nullptr;
 };

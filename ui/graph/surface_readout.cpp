@@ -34,6 +34,9 @@ Qt::KeyboardModifiers plainModifiers(const QKeyEvent& key) {
     return key.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
 }
 
+// The letter on the key of P in the Russian layout, З, as Qt names a key.
+constexpr int kCyrillicZe = 0x0417;
+
 // Shift+F10 and the menu key open the surface's context menu.
 bool opensMenu(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = plainModifiers(key);
@@ -151,6 +154,10 @@ void SurfaceReadout::graphStarted() {
     placeMarker();
 }
 
+void SurfaceReadout::note(const std::string& text) {
+    m_readout->note(text);
+}
+
 void SurfaceReadout::graphFinished(const GraphResult& graph) {
     m_graph = graph;
     m_readout->graphFinished(graph);
@@ -220,9 +227,19 @@ bool SurfaceReadout::keyPressed(const QKeyEvent& key) {
     }
     if (const auto walk = walkKeyOf(key)) {
         QToolTip::hideText();
-        m_readout->walk(*walk);
+        if (m_readout->walk(*walk) && onStep)
+            onStep(*m_readout->point());
         placeMarker();
         return true;
+    }
+    if (plainModifiers(key) == Qt::NoModifier) {
+        // P, or the key of P under a Russian layout
+        if ((key.key() == Qt::Key_P || key.key() == kCyrillicZe) && onListen) {
+            onListen();
+            return true;
+        }
+        if (key.key() == Qt::Key_Escape && onSilence && onSilence())
+            return true;
     }
     return false;
 }

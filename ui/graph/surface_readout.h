@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,15 @@ public:
     void graphStarted();
     // Runs after every graph, a stopped one too.
     void graphFinished(const GraphResult& graph);
+
+    // The sound's keys while the surface has the focus: P asks for the sweep, Esc for
+    // silence (true when it stopped a sound, which then takes the key), and each step of the
+    // walk tells the grid value it reached.
+    std::function<void()> onListen;
+    std::function<bool()> onSilence;
+    std::function<void(float k)> onStep;
+    // A note in the point line, told to a screen reader.
+    void note(const std::string& text);
 
     // The readout's lines, top to bottom.
     QWidget& lines() const { return *m_panel; }

@@ -93,6 +93,11 @@ void GraphReadout::pointerAt(int column) {
     show(*k, Telling::No);
 }
 
+void GraphReadout::note(const std::string& text) {
+    m_lines.point.setText(text);
+    tell(std::string(kSurfaceName) + ": " + text, true);
+}
+
 void GraphReadout::focused() {
     if (!m_graph)
         return;

@@ -70,6 +70,8 @@ public:
     // the point line and the surface's name say so (edgeText); every key is told, a key that
     // leaves the point where it was too. False when there is no graph to walk.
     bool walk(WalkKey key);
+    // A note in the point line, such as a command's answer, told to a screen reader.
+    void note(const std::string& text);
     // The keyboard focus came to the surface: a point is read from then on, the last one or
     // the first grid value.
     void focused();

@@ -256,7 +256,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), kWaitMilliseconds);
         QCOMPARE(texts, QStringList({"Копировать изображение", "Сохранить изображение…",
                                      "Копировать значения", "Сохранить значения…", "Печать…",
-                                     "Показывать шкалу"}));
+                                     "Показывать шкалу", "", "Прослушать график",
+                                     "Звук при обходе графика"}));
         // the point (1, 1000) is on column 216, row 210
         QCOMPARE(opened, surface()->mapToGlobal(QPoint(216, 210)));
     }

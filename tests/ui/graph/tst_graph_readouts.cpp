@@ -207,17 +207,20 @@ private slots:
     void menuItemsWaitForAGraph() {
         find<QAction>("mnuWindowDrawGraph")->trigger();
         const MenuSeen seen = openMenu();
+        // the sound's items after a separator; the step's sound can be set before any graph
         QCOMPARE(seen.texts, QStringList({"Копировать изображение", "Сохранить изображение…",
                                           "Копировать значения", "Сохранить значения…", "Печать…",
-                                          "Показывать шкалу"}));
-        QCOMPARE(seen.enabled, QList<bool>({false, false, false, false, false, true}));
+                                          "Показывать шкалу", "", "Прослушать график",
+                                          "Звук при обходе графика"}));
+        QCOMPARE(seen.enabled,
+                 QList<bool>({false, false, false, false, false, true, true, false, true}));
     }
 
     void copyValuesOfATenValueGraph() {
         draw({"1", "10", "1000", "5", "1", "0.1"});
         QApplication::clipboard()->setText("before");
         const MenuSeen seen = openMenu("Копировать значения");
-        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true, true, true}));
+        QCOMPARE(seen.enabled, QList<bool>({true, true, true, true, true, true, true, true, true}));
         QCOMPARE(QApplication::clipboard()->text(), QString("n\tНаращенная сумма\n"
                                                             "0\t0\n"
                                                             "0.1\t93.7129\n"
@@ -234,7 +237,8 @@ private slots:
     void valuesOfAHugeGridAreNotOffered() {
         draw({"100000", "1", "1", "1", "1", "1"});
         const MenuSeen seen = openMenu();
-        QCOMPARE(seen.enabled, QList<bool>({true, true, false, true, true, true}));
+        QCOMPARE(seen.enabled,
+                 QList<bool>({true, true, false, true, true, true, true, true, true}));
         QCOMPARE(seen.tips[2],
                  QString("На графике больше 100 000 значений: такую таблицу программа не "
                          "копирует."));

@@ -112,12 +112,16 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<QString>("copied");
+        // the sound's items after a separator, listed without a name
         const QStringList graphMenu{"Копировать изображение",
                                     "Сохранить изображение…",
                                     "Копировать значения",
                                     "Сохранить значения…",
                                     "Печать…",
-                                    "Показывать шкалу"};
+                                    "Показывать шкалу",
+                                    QString(),
+                                    "Прослушать график",
+                                    "Звук при обходе графика"};
         // clang-format off
         QTest::newRow("the graph's menu on the surface") << "GraphicPicBx" << graphMenu << "Копировать значения" << "n\tНаращенная сумма\n0\t0\n0.5\t482.2755\n1\t1000\n";
         QTest::newRow("the result field's menu") << "SummaTxt" << QStringList{"Копировать"} << "Копировать" << "1000";
