@@ -107,7 +107,12 @@ public:
         m_buffer.reset();
     }
 
-    ~Worker() override { halt(); }
+    ~Worker() override {
+        halt();
+        // the window may have left a request after the thread's last turn
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_request.reset();
+    }
 
 signals:
     void probed(bool found);
