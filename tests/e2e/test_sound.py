@@ -238,6 +238,27 @@ class SweepHeardTest(unittest.TestCase):
         self.assertLess(loudness(frames, 0, after, wanted) + loudness(frames, 1, after, wanted),
                         50)
 
+    def test_each_step_of_the_walk_sounds_its_point(self):
+        # the step's sound is on from the start, with a device found; each key's tone is
+        # heard alone, from a silent recording
+        for key, k, channel in [("End", 30.0, 1), ("Home", 0.0, 0)]:
+            with self.subTest(key):
+                self.app.key(key)
+                start = wait_until(lambda: next((f for f, frame in enumerate(self.recorded())
+                                                 if loud(frame)), None),
+                                   DEADLINE, f"{key}'s tone in the recording")
+                frames = self.recorded_until(start, 0.2)
+                measured, meant = pitch(frames, start + 441, start + 3087), expected_pitch(k)
+                print(f"\n-- {key}: n = {k:g}, {measured:.1f} Hz (the mapping {meant:.1f} Hz)",
+                      flush=True)
+                self.assertLess(abs(measured / meant - 1), 0.01)
+                # 80 ms, then silence; on the side where the point stands
+                self.assertFalse(any(map(loud, frames[start + int(0.09 * RATE):])))
+                self.assertLess(loudness(frames, 1 - channel, start, start + 3087),
+                                0.05 * loudness(frames, channel, start, start + 3087))
+                wait_until(self.fell_silent, DEADLINE, "the tone's end")
+                self.server.restart_recording()
+
     def test_esc_p_again_a_mode_change_and_a_new_graph_each_stop_the_sweep(self):
         # each way to stop it, pressed as soon as the sweep is heard: whatever the machine's
         # load delays, the sweep's last half second, loud when it plays on, is then silent

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -28,6 +30,30 @@ public:
     static QAudioDevice device() { return QMediaDevices::defaultAudioOutput(); }
 
     void probe() { emit probed(!device().isNull()); }
+
+    // What the window asks for last: samples to play, or none for silence. The window leaves
+    // it here and wakes the thread by name; only the latest request is carried out.
+    struct Request {
+        QByteArray samples;
+        quint64 sound = 0;
+    };
+    void ask(Request request) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_request = std::move(request);
+    }
+    Q_INVOKABLE void takeRequest() {
+        std::optional<Request> request;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            request.swap(m_request);
+        }
+        if (!request)
+            return;
+        if (request->samples.isEmpty())
+            halt();
+        else
+            play(request->samples, request->sound);
+    }
 
     void play(const QByteArray& samples, quint64 sound) {
         halt();
@@ -81,7 +107,12 @@ public:
         m_buffer.reset();
     }
 
-    ~Worker() override { halt(); }
+    ~Worker() override {
+        halt();
+        // the window may have left a request after the thread's last turn
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_request.reset();
+    }
 
 signals:
     void probed(bool found);
@@ -91,6 +122,8 @@ signals:
 private:
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QAudioSink> m_sink;
+    std::mutex m_mutex;
+    std::optional<Request> m_request;
 };
 
 SoundOutput::SoundOutput(QObject* parent)
@@ -112,12 +145,13 @@ SoundOutput::SoundOutput(QObject* parent)
         m_playing = false;
         emit noDevice();
     });
+    // the first look for a device, on the sound thread as it starts
+    connect(m_thread, &QThread::started, m_worker, &Worker::probe);
     m_thread->start();
-    QMetaObject::invokeMethod(m_worker, &Worker::probe, Qt::QueuedConnection);
 }
 
 SoundOutput::~SoundOutput() {
-    QMetaObject::invokeMethod(m_worker, &Worker::halt, Qt::QueuedConnection);
+    stop();
     m_thread->quit();
     // A thread held by a hung sound server is left to the program's end rather than waited
     // for: the window closes at once all the same.
@@ -129,16 +163,14 @@ void SoundOutput::play(std::vector<std::int16_t> samples) {
     QByteArray bytes(reinterpret_cast<const char*>(samples.data()),
                      qsizetype(samples.size() * sizeof(std::int16_t)));
     m_playing = true;
-    const quint64 sound = ++m_sound;
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, bytes, sound] { worker->play(bytes, sound); },
-        Qt::QueuedConnection);
+    m_worker->ask({std::move(bytes), ++m_sound});
+    QMetaObject::invokeMethod(m_worker, "takeRequest", Qt::QueuedConnection);
 }
 
 void SoundOutput::stop() {
     m_playing = false;
-    ++m_sound;
-    QMetaObject::invokeMethod(m_worker, &Worker::halt, Qt::QueuedConnection);
+    m_worker->ask({QByteArray(), ++m_sound});
+    QMetaObject::invokeMethod(m_worker, "takeRequest", Qt::QueuedConnection);
 }
 
 #include "sound_output.moc"
