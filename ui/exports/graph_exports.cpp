@@ -41,7 +41,22 @@ const char* const kPrintTitle = "Печать графика";
 std::vector<SaveFormat> imageFormats() {
     return {{QStringLiteral("Изображения PNG (*.png)"), QStringLiteral("png")},
             {QStringLiteral("Рисунки SVG (*.svg)"), QStringLiteral("svg")},
-            {QStringLiteral("Документы PDF (*.pdf)"), QStringLiteral("pdf")}};
+            {QStringLiteral("Документы PDF (*.pdf)"), QStringLiteral("pdf")},
+            {QStringLiteral("Изображения PNG шириной 2560 точек (*.png)"), QStringLiteral("png")},
+            {QStringLiteral("Изображения PNG шириной 3840 точек (*.png)"), QStringLiteral("png")}};
+}
+
+// The PNG's width in pixels for a format of imageFormats(): 0, twice the chart's size in
+// points, unless a wider picture was chosen in the type list.
+int imageWidth(int format) {
+    switch (format) {
+    case 3:
+        return 2560;
+    case 4:
+        return 3840;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -191,7 +206,7 @@ void GraphExports::chooseFileAndSave() {
                      QDir(folder).filePath(QStringLiteral("график.png"))},
                     imageFormats(), 0, m_boxes);
     if (!choice.path.isEmpty())
-        saveImage(choice.path);
+        saveImage(choice.path, imageWidth(choice.format));
 }
 
 bool GraphExports::saveImage(const QString& chosen, int width) {

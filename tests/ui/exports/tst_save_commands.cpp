@@ -7,6 +7,7 @@
 #include "ui/platform/russian_translation.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -131,22 +132,26 @@ private slots:
         QCOMPARE(bytesOf(temp.filePath("значения.csv")), expected);
     }
 
-    // The picture's dialog offers PNG, SVG and PDF, PNG first; the name takes the chosen one's
-    // suffix.
+    // The picture's dialog offers PNG, SVG, PDF and two wider PNGs, PNG first; the name takes
+    // the chosen one's suffix, and a wider PNG its width.
     void pictureTakesTheTypeChosen_data() {
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<int>("width");
         // clang-format off
-        QTest::newRow("PNG") << 0 << "график.png" << QByteArray("\x89PNG");
-        QTest::newRow("SVG") << 1 << "график.svg" << QByteArray("<?xml");
-        QTest::newRow("PDF") << 2 << "график.pdf" << QByteArray("%PDF-");
+        QTest::newRow("PNG") << 0 << "график.png" << QByteArray("\x89PNG") << 1280;
+        QTest::newRow("SVG") << 1 << "график.svg" << QByteArray("<?xml") << 0;
+        QTest::newRow("PDF") << 2 << "график.pdf" << QByteArray("%PDF-") << 0;
+        QTest::newRow("PNG 2560 wide") << 3 << "график.png" << QByteArray("\x89PNG") << 2560;
+        QTest::newRow("PNG 3840 wide") << 4 << "график.png" << QByteArray("\x89PNG") << 3840;
         // clang-format on
     }
     void pictureTakesTheTypeChosen() {
         QFETCH(int, filter);
         QFETCH(QString, file);
         QFETCH(QByteArray, start);
+        QFETCH(int, width);
         open("C");
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
@@ -154,11 +159,14 @@ private slots:
         exports().chooseFileAndSave();
         QCOMPARE(driver.dialogs.size(), 1);
         QCOMPARE(driver.dialogs[0].filters,
-                 QStringList(
-                     {"Изображения PNG (*.png)", "Рисунки SVG (*.svg)", "Документы PDF (*.pdf)"}));
+                 QStringList({"Изображения PNG (*.png)", "Рисунки SVG (*.svg)",
+                              "Документы PDF (*.pdf)", "Изображения PNG шириной 2560 точек (*.png)",
+                              "Изображения PNG шириной 3840 точек (*.png)"}));
         QCOMPARE(driver.dialogs[0].filter, QString("Изображения PNG (*.png)"));
         QCOMPARE(entries(temp.path()), QStringList{file});
         QVERIFY(bytesOf(temp.filePath(file)).startsWith(start));
+        if (width > 0)
+            QCOMPARE(QImage(temp.filePath(file)).width(), width);
     }
 };
 
