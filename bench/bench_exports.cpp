@@ -11,6 +11,7 @@
 // Run with QT_QPA_PLATFORM=offscreen, pinned (taskset -c 2,3) and with
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
 // run BM_CsvSave alone in a process to compare it with bench_graph's BM_DrawGraph/-2/2.
+#include "bench/longest_grid.h"
 #include "bench/peak_memory.h"
 #include "bench/qt_benchmarks.h"
 #include "core/number_to_text.h"
@@ -46,31 +47,6 @@
 #include <vector>
 
 namespace {
-
-// the longest grid, with rates small enough that nothing overflows
-CalcState longestGrid() {
-    CalcState st;
-    st.mPeriodQty = 1e8f;
-    st.mPercentRate = float(0.00001 / 100);
-    st.mYearRent = 1.0f;
-    st.mTempGrow = float(0.00002 / 100 + 1);
-    st.mPaysQty = 1.0f;
-    st.mGraphStep = 1.0000001f;
-    return st;
-}
-
-// What an export needs of a graph: its parameters and its grid.
-GraphResult resultOf(const CalcState& st) {
-    GraphResult g;
-    g.params = st;
-    g.n = st.mPeriodQty;
-    g.s = st.mGraphStep;
-    const PeriodGrid grid{g.n, g.s};
-    std::uint64_t taken = 0;
-    g.lastK = grid.advance(0.0f, ~std::uint64_t(0) >> 1, taken);
-    g.gridSize = taken + 1;
-    return g;
-}
 
 // The floor: each value by the two powers that depend on k, k and the value written with
 // to_chars as "k,value\r\n" into a megabyte that is written over again and again.

@@ -7,6 +7,7 @@
 //
 // Run pinned to two processors: taskset -c 8,9 build/bench/bench_graph_sound
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "bench/longest_grid.h"
 #include "core/calc_state.h"
 #include "graph/draw_graph.h"
 #include "graph/period_grid.h"
@@ -20,29 +21,6 @@
 #include <limits>
 
 namespace {
-
-// the longest grid, with rates small enough that every value is finite
-CalcState longestGrid() {
-    CalcState st;
-    st.mPeriodQty = 1e8f;
-    st.mPercentRate = float(0.00001 / 100);
-    st.mYearRent = 1.0f;
-    st.mTempGrow = float(0.00002 / 100 + 1);
-    st.mPaysQty = 1.0f;
-    st.mGraphStep = 1.0000001f;
-    return st;
-}
-
-GraphResult resultOf(const CalcState& st) {
-    GraphResult g;
-    g.params = st;
-    g.n = st.mPeriodQty;
-    g.s = st.mGraphStep;
-    std::uint64_t taken = 0;
-    PeriodGrid{g.n, g.s}.advance(0.0f, std::numeric_limits<std::uint64_t>::max(), taken);
-    g.gridSize = taken + 1;
-    return g;
-}
 
 void BM_ValuesFloor(benchmark::State& state) {
     const CalcState st = longestGrid();
