@@ -85,6 +85,9 @@ constexpr double kInvStep = 0x1.71547652b82fep+6; // 64/ln 2
 constexpr double kStepHead = 0x1.62e42fefp-7;     // ln 2/64, 33 bits
 constexpr double kStepTail = 0x1.473de6af278edp-40;
 constexpr double kShift = 0x1.8p52; // adding it rounds to an integer
+// step 6: the bound of a power along a run, but for the power at the group's start
+constexpr double kRunPower = kLibmPow + kOwnPow + 2 * kU;
+constexpr double kRunExponentRel = kExponentRel * (1 + 0x1p-8);
 
 struct Table {
     std::array<double, 64> head{}, tail{};
@@ -154,9 +157,10 @@ long double logExtended(long double x) {
     return static_cast<long double>(e) * kLn2 + lnM;
 }
 
-void split(long double m, double& head, double& tail) {
+// m as head + tail, the head of `headBits` significant bits
+void split(long double m, int headBits, double& head, double& tail) {
     const auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(m));
-    head = std::bit_cast<double>(bits & ~((std::uint64_t{1} << 24) - 1));
+    head = std::bit_cast<double>(bits & ~((std::uint64_t{1} << (53 - headBits)) - 1));
     tail = static_cast<double>(m - static_cast<long double>(head));
 }
 
@@ -265,8 +269,12 @@ ProvenValues::ProvenValues(double q, double b, double p, double D, double R,
           std::isfinite(D) && D != 0 && std::isfinite(R)) ||
         !platformOk())
         return;
-    split(static_cast<long double>(p) * logExtended(q), m_graphParts.aHead, m_graphParts.aTail);
-    split(logExtended(b), m_graphParts.bHead, m_graphParts.bTail);
+    const long double a = static_cast<long double>(p) * logExtended(q);
+    const long double lb = logExtended(b);
+    split(a, 29, m_graphParts.aHead, m_graphParts.aTail);
+    split(lb, 29, m_graphParts.bHead, m_graphParts.bTail);
+    split(a, 24, m_graphParts.aHead24, m_graphParts.aTail24);
+    split(lb, 24, m_graphParts.bHead24, m_graphParts.bTail24);
     m_graphParts.RD = R / D;
     // a quotient below the normal range keeps only some of its bits: off for such a graph
     if (!(std::abs(m_graphParts.RD) >= 0x1p-1000))
@@ -286,11 +294,172 @@ bool ProvenValues::value(float lPeriodQty, float& value) const noexcept {
 
 namespace {
 
+// The values of four lanes from their powers (steps 4 and 5): countIndex's where the bound
+// proves it, not-a-number elsewhere. eA and eB are the powers' relative error bounds, libm's
+// part included.
+template <bool kOverflows>
+[[gnu::always_inline]] inline FloatBits decide(const ProvenValues::Parts& c, Doubles A, Doubles B,
+                                               Doubles eA, Doubles eB) {
+    const Doubles N = A - B;
+    const Doubles S = N * c.RD;
+    // |S'| dN/|N'| without the division: |S'|/|N'| is |R/D| within two roundings
+    const Doubles dN = eA * magnitude(A) + eB * magnitude(B);
+    const Doubles sizeS = magnitude(S);
+    const Doubles spread = dN * c.absRD + 9 * kU * sizeS;
+    const Floats low = __builtin_convertvector(S - spread, Floats);
+    const Floats high = __builtin_convertvector(S + spread, Floats);
+    const FloatBits lowBits = std::bit_cast<FloatBits>(low);
+    const FloatBits highBits = std::bit_cast<FloatBits>(high);
+    const auto wide =
+        spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
+    FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits);
+    if constexpr (kOverflows) {
+        // a finite value (step 4) or an infinity (step 5), not not-a-number
+        proven &= (highBits & 0x7fffffff) <= 0x7f800000;
+    } else {
+        proven &= (highBits & 0x7f800000) != 0x7f800000;
+    }
+    const FloatBits undecided = FloatBits{} + 0x7fc00000;
+    return proven ? lowBits : undecided;
+}
+
+// Four values, each with its two powers (step 3 or 3').
+template <class Ops, bool kOverflows>
+[[gnu::always_inline]] inline FloatBits fourValues(const ProvenValues::Parts& c, Floats k,
+                                                   const Table& t) {
+    const Doubles n = __builtin_convertvector(k, Doubles);
+    const Power A = power<Ops>(n, c.aHead, c.aTail, t);
+    const Power B = power<Ops>(n, c.bHead, c.bTail, t);
+    const Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
+    const Doubles eB = kLibmPow + Ops::kPower + B.exponent * kExponentRel;
+    return decide<kOverflows>(c, A.value, B.value, eA, eB);
+}
+
+// Along a run of equal steps (step 6 above): the powers at n + m*delta, m = 0, ..., 15, as the
+// powers at n times those at m*delta, which are the same for every group of the run.
+constexpr std::size_t kGroup = 16;
+constexpr std::size_t kGroupVectors = kGroup / kLanes;
+constexpr std::size_t kGroups = kLanes; // the groups whose starts' powers are taken together
+constexpr std::size_t kRun = kGroup * kGroups;
+
+struct StepPowers {
+    double aHead = 0.0, aTail = 0.0, bHead = 0.0, bTail = 0.0; // the graph's, as in Parts
+    double delta = 0.0;                                        // 0: none yet
+    Doubles steps[kGroupVectors];     // m*delta, exact
+    Doubles EA[kGroupVectors], EB[kGroupVectors];
+    Doubles yA[kGroupVectors], yB[kGroupVectors]; // |m*delta*ln| and a little more; infinite
+                                                  // when beyond the range
+};
+
+// The powers at m*delta from the 24-bit heads, so that m*delta (at most 28 significant bits)
+// times a head is exact. Built with separate roundings wherever it runs.
+void buildStepPowers(const ProvenValues::Parts& c, double delta, StepPowers& s) {
+    const Table& t = table();
+    s.aHead = c.aHead;
+    s.aTail = c.aTail;
+    s.bHead = c.bHead;
+    s.bTail = c.bTail;
+    s.delta = delta;
+    for (std::size_t v = 0; v < kGroupVectors; ++v) {
+        Doubles m;
+        for (std::size_t l = 0; l < kLanes; ++l)
+            m[l] = double(v * kLanes + l);
+        s.steps[v] = m * delta;
+        const Power A = power<Separate>(s.steps[v], c.aHead24, c.aTail24, t);
+        const Power B = power<Separate>(s.steps[v], c.bHead24, c.bTail24, t);
+        s.EA[v] = A.value;
+        s.EB[v] = B.value;
+        s.yA[v] = A.exponent;
+        s.yB[v] = B.exponent;
+    }
+}
+
+StepPowers& stepPowers() {
+    thread_local StepPowers s;
+    return s;
+}
+
+// A run's step: delta when the 64 values from `k` look like one run, 0 when not. Each lane is
+// checked again where it is used; this only decides whether the step's powers are worth making.
+inline double runStep(const float* k) {
+    const double first = k[0];
+    const double delta = double(k[1]) - first;
+    // a step of at most 24 significant bits, so that m*delta is exact and so is its product
+    // with a 24-bit head
+    if (!(delta > 0 && first >= 0 && std::isfinite(first) && double(float(delta)) == delta))
+        return 0.0;
+    if (double(k[kRun - 1]) - first != double(kRun - 1) * delta ||
+        double(k[kGroup]) - first != double(kGroup) * delta)
+        return 0.0;
+    return delta;
+}
+
+// 64 values along a run with the step s.delta: each group of 16 from the powers at its first
+// value. A vector whose lanes are not all on the run is evaluated as any other.
+template <class Ops, bool kOverflows>
+[[gnu::always_inline]] inline void runValues(const ProvenValues::Parts& c, const StepPowers& s,
+                                             const float* periods, float* values,
+                                             const Table& t) {
+    Doubles starts;
+    for (std::size_t g = 0; g < kGroups; ++g)
+        starts[g] = periods[g * kGroup];
+    const Power A = power<Ops>(starts, c.aHead, c.aTail, t);
+    const Power B = power<Ops>(starts, c.bHead, c.bTail, t);
+    // A start far below the step could make a difference of two period counts round; from
+    // 2^-20 of the step up, or from 0, every difference that compares equal to m*delta is exact.
+    const auto startOk = starts == 0.0 || (starts >= 0x1p-20 * s.delta);
+    const Doubles nan = splat(std::numeric_limits<double>::quiet_NaN());
+    const Doubles shifted = startOk ? starts : nan;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+        const Doubles start = splat(shifted[g]);
+        const Doubles gA = splat(A.value[g]), gB = splat(B.value[g]);
+        const Doubles yA = splat(A.exponent[g]), yB = splat(B.exponent[g]);
+        for (std::size_t v = 0; v < kGroupVectors; ++v) {
+            const std::size_t at = g * kGroup + v * kLanes;
+            Floats k;
+            std::memcpy(&k, periods + at, sizeof k);
+            const Doubles n = __builtin_convertvector(k, Doubles);
+            const Doubles expA = yA + s.yA[v], expB = yB + s.yB[v];
+            const auto on = (n - start == s.steps[v]) & (expA <= kMaxExponent + 0x1p-9) &
+                            (expB <= kMaxExponent + 0x1p-9);
+            FloatBits out;
+            if ((on[0] & on[1] & on[2] & on[3]) != 0) {
+                const Doubles eA = kRunPower + Ops::kPower + expA * kRunExponentRel;
+                const Doubles eB = kRunPower + Ops::kPower + expB * kRunExponentRel;
+                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA, eB);
+            } else {
+                out = fourValues<Ops, kOverflows>(c, k, t);
+            }
+            std::memcpy(values + at, &out, sizeof out);
+        }
+    }
+}
+
 template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void provenLoop(const ProvenValues::Parts& c, const float* periods,
                                               float* values, std::size_t count) {
     const Table& t = table();
-    for (std::size_t from = 0; from < count; from += kLanes) {
+    std::size_t from = 0;
+    if (count >= kRun) {
+        StepPowers& s = stepPowers();
+        for (; from + kRun <= count; from += kRun) {
+            const double delta = runStep(periods + from);
+            if (delta != 0.0 && !(delta == s.delta && s.aHead == c.aHead && s.aTail == c.aTail &&
+                                  s.bHead == c.bHead && s.bTail == c.bTail))
+                buildStepPowers(c, delta, s);
+            if (delta != 0.0) {
+                runValues<Ops, kOverflows>(c, s, periods + from, values + from, t);
+                continue;
+            }
+            for (std::size_t j = 0; j < kRun; j += kLanes) {
+                Floats k;
+                std::memcpy(&k, periods + from + j, sizeof k);
+                const FloatBits out = fourValues<Ops, kOverflows>(c, k, t);
+                std::memcpy(values + from + j, &out, sizeof out);
+            }
+        }
+    }
+    for (; from < count; from += kLanes) {
         const std::size_t m = std::min(kLanes, count - from);
         // whole loads and stores where the lanes are all there: a store of a few floats
         // followed by a wider load waits for the store to finish
@@ -299,32 +468,7 @@ template <class Ops, bool kOverflows>
             std::memcpy(&k, periods + from, sizeof k);
         else
             std::memcpy(&k, periods + from, m * sizeof(float));
-        const Doubles n = __builtin_convertvector(k, Doubles);
-        const Power A = power<Ops>(n, c.aHead, c.aTail, t);
-        const Power B = power<Ops>(n, c.bHead, c.bTail, t);
-        const Doubles N = A.value - B.value;
-        const Doubles S = N * c.RD;
-        const Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
-        const Doubles eB = kLibmPow + Ops::kPower + B.exponent * kExponentRel;
-        // |S'| dN/|N'| without the division: |S'|/|N'| is |R/D| within two roundings
-        const Doubles dN = eA * magnitude(A.value) + eB * magnitude(B.value);
-        const Doubles sizeS = magnitude(S);
-        const Doubles spread = dN * c.absRD + 9 * kU * sizeS;
-        const Floats low = __builtin_convertvector(S - spread, Floats);
-        const Floats high = __builtin_convertvector(S + spread, Floats);
-        const FloatBits lowBits = std::bit_cast<FloatBits>(low);
-        const FloatBits highBits = std::bit_cast<FloatBits>(high);
-        const auto wide =
-            spread <= 0x1p-28 * sizeS && sizeS >= 0x1p-1000 && magnitude(N) >= c.smallestN;
-        FloatBits proven = __builtin_convertvector(wide, FloatBits) & (lowBits == highBits);
-        if constexpr (kOverflows) {
-            // a finite value (step 4) or an infinity (step 5), not not-a-number
-            proven &= (highBits & 0x7fffffff) <= 0x7f800000;
-        } else {
-            proven &= (highBits & 0x7f800000) != 0x7f800000;
-        }
-        const FloatBits undecided = FloatBits{} + 0x7fc00000;
-        const FloatBits out = proven ? lowBits : undecided;
+        const FloatBits out = fourValues<Ops, kOverflows>(c, k, t);
         if (m == kLanes)
             std::memcpy(values + from, &out, sizeof out);
         else

@@ -48,6 +48,8 @@ public:
         // p*ln(q) and ln(1+i), each split into a head of 29 significant bits (so that a period
         // count times it is exact) and a tail
         double aHead = 0.0, aTail = 0.0, bHead = 0.0, bTail = 0.0;
+        // the same with heads of 24 bits, for products with numbers of up to 29 bits
+        double aHead24 = 0.0, aTail24 = 0.0, bHead24 = 0.0, bTail24 = 0.0;
         double RD = 0.0;        // R/D, rounded once
         double absRD = 0.0;     // |R/D| and a little more, for the bound
         double smallestN = 0.0; // the least numerator whose N/D is above 2^-1000
