@@ -103,35 +103,42 @@ template <class Next>
 bool CountIndexCurve::plainValues(Next& next, float* periods, float* values,
                                   std::size_t count) const noexcept {
     Next local = next; // no store through `periods` or `values` can reach it
+    // A generator that can make its counts all at once, not each from the one before, does so
+    // first; one that cannot makes each beside the powers of the one before.
+    constexpr bool kFills = requires { local.fill(periods, count); };
+    if constexpr (kFills)
+        local.fill(periods, count);
+    const auto period = [&](std::size_t j) {
+        if constexpr (kFills)
+            return periods[j];
+        else
+            return periods[j] = local();
+    };
     bool finite = true;
     if (!m_plain) {
         for (std::size_t j = 0; j < count; ++j)
-            periods[j] = local();
+            period(j);
         finite = false;
     } else if (m_D == 0) {
         // the value does not show the numerator: it is checked here
         double N;
         for (std::size_t j = 0; j < count; ++j) {
-            const float n = local();
-            periods[j] = n;
-            values[j] = plainValue<true>(n, N);
+            values[j] = plainValue<true>(period(j), N);
             finite &= std::isfinite(N);
         }
     } else if (m_proven.enabled()) {
         for (std::size_t j = 0; j < count; ++j)
-            periods[j] = local();
-        m_proven.valuesOrOverflows(periods, values, count);
-        double N;
-        for (std::size_t j = 0; j < count; ++j)
-            if (std::isnan(values[j]))
-                values[j] = plainValue<false>(periods[j], N);
+            period(j);
+        if (!m_proven.valuesOrOverflows(periods, values, count)) {
+            double N;
+            for (std::size_t j = 0; j < count; ++j)
+                if (std::isnan(values[j]))
+                    values[j] = plainValue<false>(periods[j], N);
+        }
     } else {
         double N;
-        for (std::size_t j = 0; j < count; ++j) {
-            const float n = local();
-            periods[j] = n;
-            values[j] = plainValue<false>(n, N);
-        }
+        for (std::size_t j = 0; j < count; ++j)
+            values[j] = plainValue<false>(period(j), N);
     }
     next = local;
     return finite;

@@ -299,7 +299,7 @@ namespace {
 // part included.
 template <bool kOverflows>
 [[gnu::always_inline]] inline FloatBits decide(const ProvenValues::Parts& c, Doubles A, Doubles B,
-                                               Doubles eA, Doubles eB) {
+                                               Doubles eA, Doubles eB, FloatBits& left) {
     const Doubles N = A - B;
     const Doubles S = N * c.RD;
     // |S'| dN/|N'| without the division: |S'|/|N'| is |R/D| within two roundings
@@ -320,19 +320,20 @@ template <bool kOverflows>
         proven &= (highBits & 0x7f800000) != 0x7f800000;
     }
     const FloatBits undecided = FloatBits{} + 0x7fc00000;
+    left |= ~proven;
     return proven ? lowBits : undecided;
 }
 
 // Four values, each with its two powers (step 3 or 3').
 template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline FloatBits fourValues(const ProvenValues::Parts& c, Floats k,
-                                                   const Table& t) {
+                                                   const Table& t, FloatBits& left) {
     const Doubles n = __builtin_convertvector(k, Doubles);
     const Power A = power<Ops>(n, c.aHead, c.aTail, t);
     const Power B = power<Ops>(n, c.bHead, c.bTail, t);
     const Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
     const Doubles eB = kLibmPow + Ops::kPower + B.exponent * kExponentRel;
-    return decide<kOverflows>(c, A.value, B.value, eA, eB);
+    return decide<kOverflows>(c, A.value, B.value, eA, eB, left);
 }
 
 // Along a run of equal steps (step 6 above): the powers at n + m*delta, m = 0, ..., 15, as the
@@ -399,7 +400,7 @@ inline double runStep(const float* k) {
 template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void runValues(const ProvenValues::Parts& c, const StepPowers& s,
                                              const float* periods, float* values,
-                                             const Table& t) {
+                                             const Table& t, FloatBits& left) {
     Doubles starts;
     for (std::size_t g = 0; g < kGroups; ++g)
         starts[g] = periods[g * kGroup];
@@ -426,19 +427,21 @@ template <class Ops, bool kOverflows>
             if ((on[0] & on[1] & on[2] & on[3]) != 0) {
                 const Doubles eA = kRunPower + Ops::kPower + expA * kRunExponentRel;
                 const Doubles eB = kRunPower + Ops::kPower + expB * kRunExponentRel;
-                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA, eB);
+                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA, eB, left);
             } else {
-                out = fourValues<Ops, kOverflows>(c, k, t);
+                out = fourValues<Ops, kOverflows>(c, k, t, left);
             }
             std::memcpy(values + at, &out, sizeof out);
         }
     }
 }
 
+// The values, and whether any was left undecided.
 template <class Ops, bool kOverflows>
-[[gnu::always_inline]] inline void provenLoop(const ProvenValues::Parts& c, const float* periods,
+[[gnu::always_inline]] inline bool provenLoop(const ProvenValues::Parts& c, const float* periods,
                                               float* values, std::size_t count) {
     const Table& t = table();
+    FloatBits left{};
     std::size_t from = 0;
     if (count >= kRun) {
         StepPowers& s = stepPowers();
@@ -448,13 +451,13 @@ template <class Ops, bool kOverflows>
                                   s.bHead == c.bHead && s.bTail == c.bTail))
                 buildStepPowers(c, delta, s);
             if (delta != 0.0) {
-                runValues<Ops, kOverflows>(c, s, periods + from, values + from, t);
+                runValues<Ops, kOverflows>(c, s, periods + from, values + from, t, left);
                 continue;
             }
             for (std::size_t j = 0; j < kRun; j += kLanes) {
                 Floats k;
                 std::memcpy(&k, periods + from + j, sizeof k);
-                const FloatBits out = fourValues<Ops, kOverflows>(c, k, t);
+                const FloatBits out = fourValues<Ops, kOverflows>(c, k, t, left);
                 std::memcpy(values + from + j, &out, sizeof out);
             }
         }
@@ -468,12 +471,16 @@ template <class Ops, bool kOverflows>
             std::memcpy(&k, periods + from, sizeof k);
         else
             std::memcpy(&k, periods + from, m * sizeof(float));
-        const FloatBits out = fourValues<Ops, kOverflows>(c, k, t);
+        FloatBits undecided{};
+        const FloatBits out = fourValues<Ops, kOverflows>(c, k, t, undecided);
+        for (std::size_t l = 0; l < m; ++l)
+            left[0] |= undecided[l];
         if (m == kLanes)
             std::memcpy(values + from, &out, sizeof out);
         else
             std::memcpy(values + from, &out, m * sizeof(float));
     }
+    return (left[0] | left[1] | left[2] | left[3]) == 0;
 }
 
 // Built twice where the compiler can choose between them at run time, for processors with
@@ -481,12 +488,11 @@ template <class Ops, bool kOverflows>
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void separateLoop(const ProvenValues::Parts& c, const float* periods, float* values,
+bool separateLoop(const ProvenValues::Parts& c, const float* periods, float* values,
                   std::size_t count, bool overflows) {
     if (overflows)
-        provenLoop<Separate, true>(c, periods, values, count);
-    else
-        provenLoop<Separate, false>(c, periods, values, count);
+        return provenLoop<Separate, true>(c, periods, values, count);
+    return provenLoop<Separate, false>(c, periods, values, count);
 }
 
 // For processors with 256-bit vectors and fused multiply-adds, chosen at run time; elsewhere
@@ -494,12 +500,11 @@ void separateLoop(const ProvenValues::Parts& c, const float* periods, float* val
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2,fma")))
 #endif
-void fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
+bool fusedLoop(const ProvenValues::Parts& c, const float* periods, float* values,
                std::size_t count, bool overflows) {
     if (overflows)
-        provenLoop<Fused, true>(c, periods, values, count);
-    else
-        provenLoop<Fused, false>(c, periods, values, count);
+        return provenLoop<Fused, true>(c, periods, values, count);
+    return provenLoop<Fused, false>(c, periods, values, count);
 }
 
 bool processorFuses() {
@@ -560,10 +565,9 @@ void ProvenValues::values(const float* periods, float* values, std::size_t count
         separateLoop(m_graphParts, periods, values, count, false);
 }
 
-void ProvenValues::valuesOrOverflows(const float* periods, float* values,
+bool ProvenValues::valuesOrOverflows(const float* periods, float* values,
                                      std::size_t count) const noexcept {
     if (m_arithmetic == Arithmetic::Fused)
-        fusedLoop(m_graphParts, periods, values, count, true);
-    else
-        separateLoop(m_graphParts, periods, values, count, true);
+        return fusedLoop(m_graphParts, periods, values, count, true);
+    return separateLoop(m_graphParts, periods, values, count, true);
 }

@@ -38,8 +38,9 @@ public:
     // not-a-number where it is not (a proven value is always finite).
     void values(const float* periods, float* values, std::size_t count) const noexcept;
     // The same, and an infinity where the value is proven to lie beyond the single-precision
-    // range: countIndex's value there, with an overflow for its fault.
-    void valuesOrOverflows(const float* periods, float* values, std::size_t count) const noexcept;
+    // range: countIndex's value there, with an overflow for its fault. True when every value
+    // was proven.
+    bool valuesOrOverflows(const float* periods, float* values, std::size_t count) const noexcept;
     // The same for one period count: true, with the value in `value`, when it is proven.
     bool value(float lPeriodQty, float& value) const noexcept;
 

@@ -48,14 +48,25 @@ struct ScanSetup {
 // The grid's serial sums from x on: x itself first when `first`, else x + s, and so on.
 struct GridSums {
     float x;
-    float s;
+    const PeriodGrid* grid;
     bool first;
 
     float operator()() {
         if (!first)
-            x = x + s;
+            x = x + grid->s;
         first = false;
         return x;
+    }
+    // the next `count` of them, as as many calls give them
+    void fill(float* sums, std::size_t count) {
+        if (count == 0)
+            return;
+        if (first) {
+            *sums++ = x;
+            --count;
+            first = false;
+        }
+        grid->sums(x, sums, count);
     }
 };
 
@@ -65,7 +76,6 @@ struct GridSums {
 void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
     // the thread may come from drawing, whose vector state slows every power below
     cleanVectorState();
-    const float s = setup.grid.s;
     std::optional<ColumnAccumulator> curve;
     if (setup.columns)
         curve.emplace(*setup.columns, setup.lowerBound);
@@ -80,7 +90,7 @@ void scanStretch(const ScanSetup& setup, const StretchJob& job, Stretch& out) {
         // The grid's values come from the serial sums as the block is evaluated, so that the
         // additions overlap the powers: k, k + s, ... with k itself first in the stretch.
         const bool withStart = j == 0;
-        GridSums next{k, s, withStart};
+        GridSums next{k, &setup.grid, withStart};
         ValueBlock block;
         if (job.count == 0) {
             // to the grid's end, as PeriodGrid::next finds it; the values after it are dropped

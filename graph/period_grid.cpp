@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -110,4 +111,32 @@ float PeriodGrid::advance(float k, std::uint64_t steps, std::uint64_t& taken) co
         ++taken;
     }
     return k;
+}
+
+void PeriodGrid::sums(float& x, float* sums, std::size_t count) const {
+    std::size_t j = 0;
+    while (j < count) {
+        double delta = 0.0;
+        if (const std::uint64_t run = exactSteps(*this, x, count - j, delta)) {
+            // Each sum on its own, two lanes at a time; the products and sums are exact.
+            using Doubles = double __attribute__((vector_size(16)));
+            using Floats = float __attribute__((vector_size(8)));
+            const double from = x;
+            float* out = sums + j;
+            Doubles m = {1.0, 2.0};
+            std::uint64_t done = 0;
+            for (; done + 2 <= run; done += 2, m += 2.0) {
+                const Floats two = __builtin_convertvector(from + m * delta, Floats);
+                std::memcpy(out + done, &two, sizeof two);
+            }
+            if (done < run)
+                out[done] = float(from + double(run) * delta);
+            j += std::size_t(run);
+            x = sums[j - 1];
+            continue;
+        }
+        // across a band's edge, a tie from an odd multiple or past n: a few additions
+        for (const std::size_t end = std::min(count, j + 8); j < end; ++j)
+            sums[j] = x = x + s;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -25,4 +26,9 @@ struct PeriodGrid {
     // last value. Where the sums are known exactly in advance it jumps over them, so a long
     // stretch costs about as much as a short one.
     float advance(float k, std::uint64_t steps, std::uint64_t& taken) const;
+    // The next `count` sums of the additions from x, x + s, (x + s) + s, ..., into `sums`,
+    // bit for bit, whether or not they are on the grid; x becomes the last. Where the sums are
+    // known exactly in advance they are made independently of each other, not one from the
+    // one before.
+    void sums(float& x, float* sums, std::size_t count) const;
 };
