@@ -4,24 +4,34 @@
 #include <cstdint>
 #include <cstring>
 
+// Eight lanes at a time, in the compiler's portable vector types: two registers of four on any
+// x86_64, one where the processor has 256-bit vectors. The helpers take and return them only
+// inside this file, inlined, so no call between code built for different processors passes them.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace {
 
-// Four lanes at a time, in the compiler's portable vector types.
-using Floats = float __attribute__((vector_size(16)));
-using Ints = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 8;
+using Floats = float __attribute__((vector_size(4 * kLanes)));
+using Ints = std::int32_t __attribute__((vector_size(4 * kLanes)));
 
-Floats load(const float* from) {
+[[gnu::always_inline]] inline Floats load(const float* from) {
     Floats v;
     std::memcpy(&v, from, sizeof v);
     return v;
 }
 
-Floats magnitude(Floats v) {
+[[gnu::always_inline]] inline Floats magnitude(Floats v) {
     return Floats(Ints(v) & std::int32_t(0x7fffffff));
 }
 
 } // namespace
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 ValueBlock summarizeBlock(const float* ys, std::size_t count) {
     ValueBlock b;
     b.count = count;
@@ -32,17 +42,20 @@ ValueBlock summarizeBlock(const float* ys, std::size_t count) {
     const std::size_t lead = count - 1; // all but the last
     bool nan = std::isnan(ys[lead]);
     std::size_t j = 0;
-    if (lead >= 4) {
+    if (lead >= kLanes) {
         // Each lane keeps its own smallest and largest where first found, so the block's are
         // the lanes' best, the earliest among equals. Not-a-number compares false and is
         // looked for apart; an infinity ends up as an extreme.
         Floats lo = load(ys), hi = lo;
-        Ints at = {0, 1, 2, 3}, loAt = at, hiAt = at;
+        Ints at, loAt, hiAt;
+        for (std::size_t l = 0; l < kLanes; ++l)
+            at[l] = std::int32_t(l);
+        loAt = hiAt = at;
         Ints bad = lo != lo;
         Floats widest = magnitude(load(ys + 1) - lo);
-        for (j = 4; j + 4 <= lead; j += 4) {
+        for (j = kLanes; j + kLanes <= lead; j += kLanes) {
             const Floats y = load(ys + j);
-            at += 4;
+            at += std::int32_t(kLanes);
             const Ints below = y<lo, above = y> hi;
             lo = below ? y : lo;
             loAt = below ? at : loAt;
@@ -52,11 +65,14 @@ ValueBlock summarizeBlock(const float* ys, std::size_t count) {
             const Floats step = magnitude(load(ys + j + 1) - y);
             widest = step > widest ? step : widest;
         }
-        nan |= (bad[0] | bad[1] | bad[2] | bad[3]) != 0;
+        std::int32_t anyBad = 0;
+        for (std::size_t l = 0; l < kLanes; ++l)
+            anyBad |= bad[l];
+        nan |= anyBad != 0;
         b.lowAt = std::size_t(loAt[0]);
         b.highAt = std::size_t(hiAt[0]);
         b.widestStep = widest[0];
-        for (int l = 1; l < 4; ++l) {
+        for (std::size_t l = 1; l < kLanes; ++l) {
             const std::size_t la = std::size_t(loAt[l]), ha = std::size_t(hiAt[l]);
             if (lo[l] < ys[b.lowAt] || (lo[l] == ys[b.lowAt] && la < b.lowAt))
                 b.lowAt = la;
