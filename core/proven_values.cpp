@@ -348,8 +348,10 @@ struct StepPowers {
     double delta = 0.0;                                        // 0: none yet
     Doubles steps[kGroupVectors];     // m*delta, exact
     Doubles EA[kGroupVectors], EB[kGroupVectors];
-    Doubles yA[kGroupVectors], yB[kGroupVectors]; // |m*delta*ln| and a little more; infinite
-                                                  // when beyond the range
+    // the part of the powers' error bounds that grows with m*delta, and the largest exponent
+    // |m*delta*ln| (and a little more; infinite when beyond the range)
+    Doubles tA[kGroupVectors], tB[kGroupVectors];
+    double yA = 0.0, yB = 0.0;
 };
 
 // The powers at m*delta from the 24-bit heads, so that m*delta (at most 28 significant bits)
@@ -361,6 +363,7 @@ void buildStepPowers(const ProvenValues::Parts& c, double delta, StepPowers& s) 
     s.bHead = c.bHead;
     s.bTail = c.bTail;
     s.delta = delta;
+    s.yA = s.yB = 0.0;
     for (std::size_t v = 0; v < kGroupVectors; ++v) {
         Doubles m;
         for (std::size_t l = 0; l < kLanes; ++l)
@@ -370,8 +373,12 @@ void buildStepPowers(const ProvenValues::Parts& c, double delta, StepPowers& s) 
         const Power B = power<Separate>(s.steps[v], c.bHead24, c.bTail24, t);
         s.EA[v] = A.value;
         s.EB[v] = B.value;
-        s.yA[v] = A.exponent;
-        s.yB[v] = B.exponent;
+        s.tA[v] = A.exponent * kRunExponentRel;
+        s.tB[v] = B.exponent * kRunExponentRel;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            s.yA = std::max(s.yA, A.exponent[l]);
+            s.yB = std::max(s.yB, B.exponent[l]);
+        }
     }
 }
 
@@ -400,7 +407,8 @@ inline double runStep(const float* k) {
 template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void runValues(const ProvenValues::Parts& c, const StepPowers& s,
                                              const float* periods, float* values,
-                                             const Table& t, FloatBits& left) {
+                                             const Table& t, FloatBits& undecided) {
+    FloatBits left{}; // in a register through the loop
     Doubles starts;
     for (std::size_t g = 0; g < kGroups; ++g)
         starts[g] = periods[g * kGroup];
@@ -408,32 +416,39 @@ template <class Ops, bool kOverflows>
     const Power B = power<Ops>(starts, c.bHead, c.bTail, t);
     // A start far below the step could make a difference of two period counts round; from
     // 2^-20 of the step up, or from 0, every difference that compares equal to m*delta is exact.
-    const auto startOk = starts == 0.0 || (starts >= 0x1p-20 * s.delta);
+    // A group whose exponents may pass the range (|y| <= 700 of step 3, for the start's
+    // exponent and m*delta's together) is taken from its own powers instead.
+    const auto startOk = (starts == 0.0 || (starts >= 0x1p-20 * s.delta)) &
+                         (A.exponent + s.yA <= kMaxExponent + 0x1p-9) &
+                         (B.exponent + s.yB <= kMaxExponent + 0x1p-9);
     const Doubles nan = splat(std::numeric_limits<double>::quiet_NaN());
     const Doubles shifted = startOk ? starts : nan;
+    const Doubles gEA = kRunPower + Ops::kPower + A.exponent * kRunExponentRel;
+    const Doubles gEB = kRunPower + Ops::kPower + B.exponent * kRunExponentRel;
     for (std::size_t g = 0; g < kGroups; ++g) {
         const Doubles start = splat(shifted[g]);
         const Doubles gA = splat(A.value[g]), gB = splat(B.value[g]);
-        const Doubles yA = splat(A.exponent[g]), yB = splat(B.exponent[g]);
+        const Doubles eA0 = splat(gEA[g]), eB0 = splat(gEB[g]);
         for (std::size_t v = 0; v < kGroupVectors; ++v) {
             const std::size_t at = g * kGroup + v * kLanes;
             Floats k;
             std::memcpy(&k, periods + at, sizeof k);
             const Doubles n = __builtin_convertvector(k, Doubles);
-            const Doubles expA = yA + s.yA[v], expB = yB + s.yB[v];
-            const auto on = (n - start == s.steps[v]) & (expA <= kMaxExponent + 0x1p-9) &
-                            (expB <= kMaxExponent + 0x1p-9);
+            // all four lanes on the run, tested at once
+            const FloatBits on = __builtin_convertvector(n - start == s.steps[v], FloatBits);
+            std::uint64_t halves[2];
+            std::memcpy(halves, &on, sizeof halves);
             FloatBits out;
-            if ((on[0] & on[1] & on[2] & on[3]) != 0) {
-                const Doubles eA = kRunPower + Ops::kPower + expA * kRunExponentRel;
-                const Doubles eB = kRunPower + Ops::kPower + expB * kRunExponentRel;
-                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA, eB, left);
+            if ((halves[0] & halves[1]) == ~std::uint64_t{0}) {
+                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA0 + s.tA[v],
+                                         eB0 + s.tB[v], left);
             } else {
                 out = fourValues<Ops, kOverflows>(c, k, t, left);
             }
             std::memcpy(values + at, &out, sizeof out);
         }
     }
+    undecided |= left;
 }
 
 // The values, and whether any was left undecided.
