@@ -4,7 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+// Four lanes in the compiler's portable vector types, used only inside this file.
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace {
+
+using Doubles = double __attribute__((vector_size(32)));
+using Floats = float __attribute__((vector_size(16)));
 
 // The floats of one spacing u: a binade [2^e, 2^(e+1)) of either sign, or, below 2^-125, the
 // subnormals and the first binade together, which share the spacing 2^-149. Every float in it
@@ -113,24 +121,26 @@ float PeriodGrid::advance(float k, std::uint64_t steps, std::uint64_t& taken) co
     return k;
 }
 
+// built for processors with and without 256-bit vectors
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void PeriodGrid::sums(float& x, float* sums, std::size_t count) const {
     std::size_t j = 0;
     while (j < count) {
         double delta = 0.0;
         if (const std::uint64_t run = exactSteps(*this, x, count - j, delta)) {
-            // Each sum on its own, two lanes at a time; the products and sums are exact.
-            using Doubles = double __attribute__((vector_size(16)));
-            using Floats = float __attribute__((vector_size(8)));
+            // Each sum on its own, four lanes at a time; the products and sums are exact.
             const double from = x;
             float* out = sums + j;
-            Doubles m = {1.0, 2.0};
+            Doubles m = {1.0, 2.0, 3.0, 4.0};
             std::uint64_t done = 0;
-            for (; done + 2 <= run; done += 2, m += 2.0) {
-                const Floats two = __builtin_convertvector(from + m * delta, Floats);
-                std::memcpy(out + done, &two, sizeof two);
+            for (; done + 4 <= run; done += 4, m += 4.0) {
+                const Floats four = __builtin_convertvector(from + m * delta, Floats);
+                std::memcpy(out + done, &four, sizeof four);
             }
-            if (done < run)
-                out[done] = float(from + double(run) * delta);
+            for (; done < run; ++done)
+                out[done] = float(from + double(done + 1) * delta);
             j += std::size_t(run);
             x = sums[j - 1];
             continue;
