@@ -1,6 +1,6 @@
 // Any grid (n, s), any starting value k and up to 300000 steps: PeriodGrid::advance reaches
 // the value the additions reach, bit for bit, after as many steps, and so does the same walk
-// split in two at any point.
+// split in two at any point; PeriodGrid::sums gives every sum of the additions, in blocks.
 //
 // Input: three floats (n, s, k; little-endian), a 32-bit step count and an options byte. The
 // options can put s on a multiple of half of k's spacing, where the ties of the rounding are,
@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -89,5 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         firstTaken < first ? middle : grid.advance(middle, steps - first, secondTaken);
     FUZZ_CHECK(firstTaken + secondTaken == expectedTaken && sameBits(split, expected),
                detail + ": the walk split after " + std::to_string(first) + " steps differs");
+
+    // The sums, on the grid or past its end, in blocks as the scan asks for them (the
+    // options' high bits choose the block's length): each one the additions' own.
+    static const std::size_t kBlocks[] = {256, 1, 7, 64, 1000, 4096, 65, 300000};
+    const std::size_t block = kBlocks[(options >> 4) & 7];
+    std::vector<float> sums(std::min<std::size_t>(block, std::size_t(steps)));
+    float x = k, serial = k;
+    for (std::uint64_t done = 0; done < steps;) {
+        const std::size_t m = std::size_t(std::min<std::uint64_t>(block, steps - done));
+        grid.sums(x, sums.data(), m);
+        for (std::size_t j = 0; j < m; ++j) {
+            serial = serial + s;
+            FUZZ_CHECK(sameBits(sums[j], serial),
+                       detail + ": sum " + std::to_string(done + j + 1) + " differs in blocks of " +
+                           std::to_string(block));
+        }
+        FUZZ_CHECK(sameBits(x, serial), detail + ": the sums end elsewhere");
+        done += m;
+    }
     return 0;
 }

@@ -138,7 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t a = 0; a < std::size(kArithmetics); ++a) {
         const ProvenValues proven(q, b, p, D, c.R, kArithmetics[a]);
         proven.values(ks, provenValues[a], kCount);
-        proven.valuesOrOverflows(ks, orOverflows[a], kCount);
+        const bool all = proven.valuesOrOverflows(ks, orOverflows[a], kCount);
+        bool none = true; // left undecided
+        for (const float v : orOverflows[a])
+            none &= !std::isnan(v);
+        FUZZ_CHECK(all == none, detail + (all ? ": all said proven, some left"
+                                              : ": some said left, all proven"));
     }
 
     const CountIndexCurve curve(c.i, c.R, c.q, c.p);

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -162,6 +163,55 @@ private slots:
                                     .arg(i)
                                     .arg(starts[i], 8, 16, QChar('0'))
                                     .arg(serialStarts[i], 8, 16, QChar('0'))));
+    }
+
+    // sums() gives the additions' sums bit for bit, in the blocks the scan asks for, on the
+    // grid and past its end: over the benchmarks' grids, whole, and grids where the step's
+    // rounding ties or changes.
+    void sumsAreTheAdditions_data() {
+        QTest::addColumn<float>("n");
+        QTest::addColumn<float>("s");
+        QTest::addColumn<float>("start");
+        QTest::addColumn<qulonglong>("count");
+        QTest::addColumn<int>("block");
+        // clang-format off
+        QTest::newRow("the longest grid, in the scan's blocks") << 1e8f << 1.0000001f << 0.0f << qulonglong(25165824) << 256;
+        QTest::newRow("s = 1 to its stall and past it") << 1e8f << 1.0f << 0.0f << qulonglong(16777300) << 256;
+        QTest::newRow("10^6 values to 100, and past the end") << 100.0f << float(100.0 / 1e6) << 0.0f << qulonglong(1100000) << 256;
+        QTest::newRow("10^5 values to 100, blocks of 1000") << 100.0f << float(100.0 / 1e5) << 0.0f << qulonglong(100044) << 1000;
+        QTest::newRow("10^3 values to 100, blocks of 7") << 100.0f << float(100.0 / 1e3) << 0.0f << qulonglong(1001) << 7;
+        QTest::newRow("last tenth overflowing, 920 / 10^6") << 920.0f << float(920.0 / 1e6) << 0.0f << qulonglong(1004003) << 256;
+        QTest::newRow("1.5 to 2e7, through its tied binade") << 2e7f << 1.5f << 0.0f << qulonglong(13333400) << 256;
+        QTest::newRow("a tie from an odd start") << 1e8f << 1.5f << 8388609.0f << qulonglong(100000) << 64;
+        QTest::newRow("a subnormal step") << 1.0f << 0x1p-149f << 0.0f << qulonglong(300000) << 256;
+        QTest::newRow("a negative step, past zero") << 1.0f << -0.7f << 3.0f << qulonglong(300000) << 256;
+        QTest::newRow("n not a number") << kNaN << 0.25f << 0.0f << qulonglong(10000) << 256;
+        QTest::newRow("sums to infinity") << kInf << 3e37f << 0.0f << qulonglong(300) << 256;
+        // clang-format on
+    }
+    void sumsAreTheAdditions() {
+        QFETCH(float, n);
+        QFETCH(float, s);
+        QFETCH(float, start);
+        QFETCH(qulonglong, count);
+        QFETCH(int, block);
+        const PeriodGrid grid{n, s};
+        std::vector<float> sums(std::size_t(block), 0.0f);
+        float x = start, serial = start;
+        for (qulonglong done = 0; done < count;) {
+            const auto m = std::size_t(std::min<qulonglong>(qulonglong(block), count - done));
+            grid.sums(x, sums.data(), m);
+            for (std::size_t j = 0; j < m; ++j) {
+                serial = serial + s;
+                if (bitsOf(sums[j]) != bitsOf(serial))
+                    QFAIL(qPrintable(QString("sum %1 has bits %2, the additions' %3")
+                                         .arg(done + j + 1)
+                                         .arg(bitsOf(sums[j]), 8, 16, QChar('0'))
+                                         .arg(bitsOf(serial), 8, 16, QChar('0'))));
+            }
+            QCOMPARE(bitsOf(x), bitsOf(serial));
+            done += m;
+        }
     }
 };
 
