@@ -105,7 +105,9 @@ bool CountIndexCurve::plainValues(Next& next, float* periods, float* values,
     Next local = next; // no store through `periods` or `values` can reach it
     // A generator that can make its counts all at once, not each from the one before, does so
     // first; one that cannot makes each beside the powers of the one before.
-    constexpr bool kFills = requires { local.fill(periods, count); };
+    constexpr bool kFills = requires {
+        local.fill(periods, count);
+    };
     if constexpr (kFills)
         local.fill(periods, count);
     const auto period = [&](std::size_t j) {

@@ -72,6 +72,20 @@
 //    precision, and nothing before them faults, as in step 4. An end may itself lie beyond the
 //    double range, with the same conclusion; S' cannot: an infinite S' makes the spread
 //    infinite and its lower end not-a-number.
+//
+// 6. Along a run. Where the period counts step evenly, n_j = n_g + m*delta exactly for m = 0,
+//    ..., 15 after a group's start n_g, and the powers are A' = A'_g * E_m: A'_g the power at
+//    n_g by step 3 or 3', E_m the power at m*delta by step 3 (made once per step and thread).
+//    delta is a float (24 bits), so m*delta is exact and so is its product with a head of 24
+//    bits; with that head the tail's product rounds within 2^-76 |y|, and the split itself
+//    within 2^-77 |y|, both inside the 2^-8 added to step 3's 2^-59.9 of |y|. The exact powers
+//    multiply as e^(y_g) e^(m*delta*ln) = e^(y_j), so A' is within the sum of the two powers'
+//    bounds, plus u for the product's rounding and u more for the products of the errors,
+//    with |y_g| + |m*delta*ln| for the exponent's part; both exponents and their sum stay
+//    within 700. A lane is on the run when n_j - n_g, computed in double, equals m*delta:
+//    with n_g = 0 or n_g >= 2^-20 delta (and delta > 0) that difference is exact, since an
+//    inexact one needs n_j > 2^29 n_g, and then n_j - n_g cannot be as small as 15 delta.
+//    Steps 4 and 5 then hold as written, with the larger bound.
 
 namespace {
 
@@ -346,7 +360,7 @@ constexpr std::size_t kRun = kGroup * kGroups;
 struct StepPowers {
     double aHead = 0.0, aTail = 0.0, bHead = 0.0, bTail = 0.0; // the graph's, as in Parts
     double delta = 0.0;                                        // 0: none yet
-    Doubles steps[kGroupVectors];     // m*delta, exact
+    Doubles steps[kGroupVectors];                              // m*delta, exact
     Doubles EA[kGroupVectors], EB[kGroupVectors];
     // the part of the powers' error bounds that grows with m*delta, and the largest exponent
     // |m*delta*ln| (and a little more; infinite when beyond the range)
@@ -406,8 +420,8 @@ inline double runStep(const float* k) {
 // value. A vector whose lanes are not all on the run is evaluated as any other.
 template <class Ops, bool kOverflows>
 [[gnu::always_inline]] inline void runValues(const ProvenValues::Parts& c, const StepPowers& s,
-                                             const float* periods, float* values,
-                                             const Table& t, FloatBits& undecided) {
+                                             const float* periods, float* values, const Table& t,
+                                             FloatBits& undecided) {
     FloatBits left{}; // in a register through the loop
     Doubles starts;
     for (std::size_t g = 0; g < kGroups; ++g)

@@ -5,10 +5,11 @@
 // The formula's values for one set of parameters, at many period counts, without libm's pow
 // where that can be proven to change nothing. The two powers of a value, q^(n*p) and (1+i)^n,
 // share their bases across a graph: the bases' logarithms are taken once, in extended
-// precision, and each value costs two short exponentials and a bound on how far the result can
-// lie from the value countIndex computes with libm's pow. A value is given only when every
-// number within that bound rounds to the same single-precision value, so it is countIndex's
-// value bit for bit, with no fault; any other value is left to the caller.
+// precision, and each value costs two short exponentials (along a run of evenly spaced period
+// counts, two products) and a bound on how far the result can lie from the value countIndex
+// computes with libm's pow. A value is given only when every number within that bound rounds
+// to the same single-precision value, so it is countIndex's value bit for bit, with no fault;
+// any other value is left to the caller.
 class ProvenValues {
 public:
     // How each value's powers are rounded: every product and sum on its own, or a product and

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_check.h"
 #include "graph/period_grid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 namespace {
 
@@ -103,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         grid.sums(x, sums.data(), m);
         for (std::size_t j = 0; j < m; ++j) {
             serial = serial + s;
-            FUZZ_CHECK(sameBits(sums[j], serial),
-                       detail + ": sum " + std::to_string(done + j + 1) + " differs in blocks of " +
-                           std::to_string(block));
+            FUZZ_CHECK(sameBits(sums[j], serial), detail + ": sum " + std::to_string(done + j + 1) +
+                                                      " differs in blocks of " +
+                                                      std::to_string(block));
         }
         FUZZ_CHECK(sameBits(x, serial), detail + ": the sums end elsewhere");
         done += m;

@@ -32,7 +32,8 @@ using Ints = std::int32_t __attribute__((vector_size(4 * kLanes)));
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-ValueBlock summarizeBlock(const float* ys, std::size_t count) {
+ValueBlock
+summarizeBlock(const float* ys, std::size_t count) {
     ValueBlock b;
     b.count = count;
     if (count == 0) {
