@@ -141,7 +141,7 @@ CountIndexCurve::CountIndexCurve(float lPercentRate, float lYearRent, float lTem
     m_plain = !ev.failed() && std::isfinite(m_R) && std::isfinite(m_q) && std::isfinite(m_p) &&
               std::isfinite(m_b) && std::isfinite(e2) && std::isfinite(C) && std::isfinite(m_D);
     if (m_plain)
-        m_proven = ProvenValues(m_q, m_b, m_p, m_D, m_R);
+        m_proven = ProvenValues::anySign(m_q, m_b, m_p, m_D, m_R);
 }
 
 // With finite parameters and a finite period count, every fault of countIndex leaves an
@@ -184,8 +184,10 @@ bool allFinite(const float* periods, const float* values, std::size_t count) {
 
 // Off the limit's branch a value that is finite has a finite numerator: an infinite or
 // not-a-number N divided by the finite, non-zero denominator and multiplied by the finite
-// payment stays infinite or not-a-number. So finite period counts and values, with
-// intermediates that plainValues found finite, are at()'s values.
+// payment stays infinite or not-a-number. The one exception is the 0 that plainValues gives
+// for a negative base to a fractional power, which is at()'s value with an invalid argument,
+// not an overflow. So finite period counts and values, with intermediates that plainValues
+// found finite, are at()'s values, and none of them overflowed.
 bool CountIndexCurve::settle(const float* periods, float* values, std::size_t count,
                              bool intermediatesFinite) const noexcept {
     if (m_plain && intermediatesFinite && allFinite(periods, values, count))

@@ -57,7 +57,7 @@ public:
                 bool intermediatesFinite) const noexcept;
     // Whether values that plainValues computed and returned `intermediatesFinite` for are
     // at()'s values, once the caller knows them and their period counts to be finite: then
-    // settle() would leave them as they are and find no fault.
+    // settle() would leave them as they are and find no overflow-class fault.
     bool standsAsComputed(bool intermediatesFinite) const noexcept {
         return m_plain && intermediatesFinite;
     }
@@ -74,10 +74,11 @@ private:
         const double k = n;
         const double e1 = k * m_p;
         if (m_q < 0 && e1 != std::trunc(e1)) {
-            // a negative base to a fractional power: pow's not-a-number without its call, for
-            // the step-by-step evaluation to replace
+            // A negative base to a fractional power: countIndex stops at that power with an
+            // invalid argument, no overflow, and the value 0. Off the limit's branch that is
+            // the value, without pow's call; the numerator says what it is.
             N = std::numeric_limits<double>::quiet_NaN();
-            return std::numeric_limits<float>::quiet_NaN();
+            return kLimit ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
         }
         const double A = std::pow(m_q, e1);
         const double B = std::pow(m_b, k);

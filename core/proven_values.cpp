@@ -86,6 +86,20 @@
 //    with n_g = 0 or n_g >= 2^-20 delta (and delta > 0) that difference is exact, since an
 //    inexact one needs n_j > 2^29 n_g, and then n_j - n_g cannot be as small as 15 delta.
 //    Steps 4 and 5 then hold as written, with the larger bound.
+//
+// 7. A negative q. libm's pow raises a negative base to a whole exponent as it raises |q|, and
+//    gives the result the sign of the exponent's parity; a fractional exponent is an invalid
+//    argument, at which countIndex stops with the value 0. So with the logarithm of |q|, A'
+//    takes the parity's sign where n*p (exact: two floats' product) is whole, and every step
+//    above holds for |A'|; N' = A' - B' may then add two magnitudes, which only helps. A lane
+//    whose n*p is fractional or 2^51 or more (where the parity test by adding 2^52 would
+//    round) is left.
+//
+// 8. A power that vanishes. Where y <= -746 the exact power is below 2^-1076 and libm's, within
+//    an ulp of the subnormals, is 0 or 2^-1074 at most. The other power, if within the range
+//    of step 3, is at least 2^-1010 and its last bit is worth at least 2^-1062, so libm's
+//    difference rounds to minus that other power, or to it, exactly: A' = 0 with no error of
+//    its own gives step 4's bound. Both vanishing leave N' = 0, which step 4 declines.
 
 namespace {
 
@@ -199,6 +213,7 @@ inline Doubles magnitude(Doubles x) {
 struct Power {
     Doubles value;
     Doubles exponent; // |y| and a little more, for the bound; infinite when out of range
+    Bits vanished;    // all bits set where y <= -746 (step 8): value 0, exponent 0
 };
 
 // How a value's steps are rounded: each product and sum on its own (step 3), or a product and
@@ -227,12 +242,13 @@ inline Doubles splat(double x) {
 }
 
 // e^(n*head + n*tail) (steps 3 and 3' above); an exponent beyond 700 or not-a-number gives an
-// infinite `exponent` and some finite value
+// infinite `exponent` and some finite value, one of -746 or below the value 0 (step 8)
 template <class Ops>
 [[gnu::always_inline]] inline Power power(Doubles n, double head, double tail, const Table& t) {
     Doubles hi = n * head;
     const Doubles size = magnitude(hi);
     const auto inRange = size <= kMaxExponent;
+    const auto vanished = hi <= -746.0;
     hi = inRange ? hi : Doubles{};
     Doubles z, r;
     if constexpr (Ops::kFused) {
@@ -269,21 +285,47 @@ template <class Ops>
         T = head_ + (tail_ + head_ * P);
     }
     const Doubles infinity = splat(std::numeric_limits<double>::infinity());
-    return {T * scale, inRange ? size + 0x1p-10 : infinity};
+    const Doubles exponent = inRange ? size + 0x1p-10 : infinity;
+    return {vanished ? Doubles{} : T * scale, vanished ? Doubles{} : exponent, Bits(vanished)};
+}
+
+// q^(n*p) for a negative q from |q|^(n*p) (step 7): the sign of the exponent's parity where
+// the exponent is whole and below 2^51; elsewhere an infinite bound, so that the value is left.
+[[gnu::always_inline]] inline void signPower(const ProvenValues::Parts& c, Doubles n, Doubles& A,
+                                             Doubles& eA) {
+    const Doubles m = magnitude(n * c.p); // exact: the product of two floats
+    const auto small = m < 0x1p51;
+    // below 2^51, adding 2^52 rounds m to a whole number, the last bit its parity
+    const Doubles t = (small ? m : Doubles{}) + 0x1p52;
+    const auto whole = small & (t - 0x1p52 == m);
+    const Bits odd = (std::bit_cast<Bits>(t) & 1) << 63;
+    A = std::bit_cast<Doubles>(std::bit_cast<Bits>(A) ^ odd);
+    eA = whole ? eA : splat(std::numeric_limits<double>::infinity());
 }
 
 } // namespace
 
 ProvenValues::ProvenValues(double q, double b, double p, double D, double R,
                            Arithmetic arithmetic) noexcept
+    : ProvenValues(q, b, p, D, R, arithmetic, false) {}
+
+ProvenValues ProvenValues::anySign(double q, double b, double p, double D, double R,
+                                   Arithmetic arithmetic) noexcept {
+    return ProvenValues(q, b, p, D, R, arithmetic, true);
+}
+
+ProvenValues::ProvenValues(double q, double b, double p, double D, double R, Arithmetic arithmetic,
+                           bool anySign) noexcept
     : m_arithmetic(arithmetic) {
     if (!available(arithmetic))
         return;
-    if (!(q > 0 && b > 0 && std::isfinite(q) && std::isfinite(b) && std::isfinite(p) && p != 0 &&
-          std::isfinite(D) && D != 0 && std::isfinite(R)) ||
+    if (!((q > 0 || (anySign && q < 0)) && b > 0 && std::isfinite(q) && std::isfinite(b) &&
+          std::isfinite(p) && p != 0 && std::isfinite(D) && D != 0 && std::isfinite(R)) ||
         !platformOk())
         return;
-    const long double a = static_cast<long double>(p) * logExtended(q);
+    m_graphParts.p = p;
+    m_graphParts.negative = q < 0;
+    const long double a = static_cast<long double>(p) * logExtended(std::fabs(q));
     const long double lb = logExtended(b);
     split(a, 29, m_graphParts.aHead, m_graphParts.aTail);
     split(lb, 29, m_graphParts.bHead, m_graphParts.bTail);
@@ -345,9 +387,12 @@ template <class Ops, bool kOverflows>
     const Doubles n = __builtin_convertvector(k, Doubles);
     const Power A = power<Ops>(n, c.aHead, c.aTail, t);
     const Power B = power<Ops>(n, c.bHead, c.bTail, t);
-    const Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
+    Doubles a = A.value;
+    Doubles eA = kLibmPow + Ops::kPower + A.exponent * kExponentRel;
     const Doubles eB = kLibmPow + Ops::kPower + B.exponent * kExponentRel;
-    return decide<kOverflows>(c, A.value, B.value, eA, eB, left);
+    if (c.negative)
+        signPower(c, n, a, eA);
+    return decide<kOverflows>(c, a, B.value, eA, eB, left);
 }
 
 // Along a run of equal steps (step 6 above): the powers at n + m*delta, m = 0, ..., 15, as the
@@ -432,9 +477,9 @@ template <class Ops, bool kOverflows>
     // 2^-20 of the step up, or from 0, every difference that compares equal to m*delta is exact.
     // A group whose exponents may pass the range (|y| <= 700 of step 3, for the start's
     // exponent and m*delta's together) is taken from its own powers instead.
-    const auto startOk = (starts == 0.0 || (starts >= 0x1p-20 * s.delta)) &
-                         (A.exponent + s.yA <= kMaxExponent + 0x1p-9) &
-                         (B.exponent + s.yB <= kMaxExponent + 0x1p-9);
+    const auto startOk =
+        (starts == 0.0 || (starts >= 0x1p-20 * s.delta)) & ((A.vanished | B.vanished) == 0) &
+        (A.exponent + s.yA <= kMaxExponent + 0x1p-9) & (B.exponent + s.yB <= kMaxExponent + 0x1p-9);
     const Doubles nan = splat(std::numeric_limits<double>::quiet_NaN());
     const Doubles shifted = startOk ? starts : nan;
     const Doubles gEA = kRunPower + Ops::kPower + A.exponent * kRunExponentRel;
@@ -454,8 +499,10 @@ template <class Ops, bool kOverflows>
             std::memcpy(halves, &on, sizeof halves);
             FloatBits out;
             if ((halves[0] & halves[1]) == ~std::uint64_t{0}) {
-                out = decide<kOverflows>(c, gA * s.EA[v], gB * s.EB[v], eA0 + s.tA[v],
-                                         eB0 + s.tB[v], left);
+                Doubles a = gA * s.EA[v], eA = eA0 + s.tA[v];
+                if (c.negative)
+                    signPower(c, n, a, eA);
+                out = decide<kOverflows>(c, a, gB * s.EB[v], eA, eB0 + s.tB[v], left);
             } else {
                 out = fourValues<Ops, kOverflows>(c, k, t, left);
             }

@@ -32,6 +32,11 @@ public:
     // or when the processor lacks `arithmetic`.
     ProvenValues(double q, double b, double p, double D, double R,
                  Arithmetic arithmetic = fastest()) noexcept;
+    // The same, and for a negative q as well: its powers are real only at whole exponents n*p,
+    // where libm's pow gives |q|^(n*p) with the sign of the exponent's parity, and so does this;
+    // the values at other exponents are left to the caller.
+    static ProvenValues anySign(double q, double b, double p, double D, double R,
+                                Arithmetic arithmetic = fastest()) noexcept;
 
     bool enabled() const noexcept { return m_enabled; }
     Arithmetic arithmetic() const noexcept { return m_arithmetic; }
@@ -55,9 +60,14 @@ public:
         double RD = 0.0;        // R/D, rounded once
         double absRD = 0.0;     // |R/D| and a little more, for the bound
         double smallestN = 0.0; // the least numerator whose N/D is above 2^-1000
+        double p = 0.0;         // payments a year, for the parity of n*p
+        bool negative = false;  // q < 0: the logarithm is that of |q|
     };
 
 private:
+    ProvenValues(double q, double b, double p, double D, double R, Arithmetic arithmetic,
+                 bool anySign) noexcept;
+
     Parts m_graphParts;
     Arithmetic m_arithmetic = Arithmetic::Separate;
     bool m_enabled = false;

@@ -6,7 +6,7 @@
 // countIndex's, bit for bit, at a period count where countIndex finds no fault, and every
 // infinity it gives for an overflow is countIndex's value with an overflow; and the graph's
 // evaluation (CountIndexCurve), which uses it, gives countIndex's value bits and fault class at
-// every grid value.
+// every grid value. Bases of either sign are checked where the evaluator takes them.
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "fuzz/fuzz_check.h"
@@ -63,7 +63,7 @@ struct Case {
 };
 
 Case makeCase(Bytes& in) {
-    const int kind = in.byte() % 6;
+    const int kind = in.byte() % 8;
     Case c{};
     c.i = in.between(-0.5f, 1.0f);
     c.p = std::nearbyint(in.between(1.0f, 13.0f));
@@ -103,6 +103,20 @@ Case makeCase(Bytes& in) {
         c.step = n * 0x1p-18f;
         break;
     }
+    case 6: // a negative growth factor: whole and fractional exponents by turns
+        c.q = -in.between(0.05f, 3.0f);
+        c.p = in.byte() & 1 ? 0.5f : c.p;
+        c.step = std::nearbyint(in.between(1.0f, 4.0f)) * (in.byte() & 1 ? 0.5f : 1.0f);
+        c.start = std::nearbyint(in.between(0.0f, 2000.0f));
+        break;
+    case 7: { // n*p*ln|q| near -746, where the power vanishes, for either sign of q
+        c.q = in.between(0.05f, 0.95f) * (in.byte() & 1 ? -1.0f : 1.0f);
+        const double y = -746.0 + (in.byte() - 128) * 0.05;
+        c.start = in.near(static_cast<float>(y / (c.p * std::log(std::fabs(double(c.q))))));
+        c.start = c.q < 0 ? std::nearbyint(c.start) : c.start;
+        c.step = c.q < 0 ? 1.0f : std::abs(c.start) * 0x1p-20f;
+        break;
+    }
     }
     return c;
 }
@@ -132,11 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double q = c.q, b = 1.0 + static_cast<double>(c.i), p = c.p;
     const double D = q - std::pow(1.0 + static_cast<double>(c.i), 1.0 / p);
     using Arithmetic = ProvenValues::Arithmetic;
-    constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused};
+    // each arithmetic, for positive bases alone and for bases of either sign
+    constexpr Arithmetic kArithmetics[] = {Arithmetic::Separate, Arithmetic::Fused,
+                                           Arithmetic::Separate, Arithmetic::Fused};
+    const auto anySign = [](std::size_t a) { return a >= 2; };
     float provenValues[std::size(kArithmetics)][kCount];
     float orOverflows[std::size(kArithmetics)][kCount];
     for (std::size_t a = 0; a < std::size(kArithmetics); ++a) {
-        const ProvenValues proven(q, b, p, D, c.R, kArithmetics[a]);
+        const ProvenValues proven = anySign(a)
+                                        ? ProvenValues::anySign(q, b, p, D, c.R, kArithmetics[a])
+                                        : ProvenValues(q, b, p, D, c.R, kArithmetics[a]);
+        FUZZ_CHECK(anySign(a) || !(q < 0) || !proven.enabled(),
+                   detail + ": a negative base taken where only positive ones are");
         proven.values(ks, provenValues[a], kCount);
         const bool all = proven.valuesOrOverflows(ks, orOverflows[a], kCount);
         bool none = true; // left undecided
@@ -159,10 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const float proven = provenValues[a][j];
             if (std::isnan(proven))
                 continue;
-            std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven %a (%s)",
+            std::snprintf(buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven %a (%s%s)",
                           double(ks[j]), double(stepwise.value), static_cast<int>(stepwise.fault),
                           double(proven),
-                          kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
+                          kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate",
+                          anySign(a) ? ", any sign" : "");
             FUZZ_CHECK(stepwise.fault == FaultClass::None &&
                            std::memcmp(&stepwise.value, &proven, sizeof(float)) == 0,
                        detail + buf);
@@ -172,9 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::isnan(proven))
                 continue;
             std::snprintf(
-                buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven or overflow %a (%s)",
+                buf, sizeof buf, ": at k %a, countIndex %a fault %d, proven or overflow %a (%s%s)",
                 double(ks[j]), double(stepwise.value), static_cast<int>(stepwise.fault),
-                double(proven), kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate");
+                double(proven), kArithmetics[a] == Arithmetic::Fused ? "fused" : "separate",
+                anySign(a) ? ", any sign" : "");
             const FaultClass expected =
                 std::isinf(proven) ? FaultClass::Overflow : FaultClass::None;
             FUZZ_CHECK(stepwise.fault == expected &&

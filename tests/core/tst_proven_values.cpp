@@ -52,6 +52,10 @@ private slots:
     void givesTheFormulasValue();
     void declines_data();
     void declines();
+    void anySignGivesTheFormulasValue_data();
+    void anySignGivesTheFormulasValue();
+    void anySignDeclines_data();
+    void anySignDeclines();
     void provesOverflows_data();
     void provesOverflows();
     void eachArithmeticHasItsOwnBound();
@@ -124,6 +128,76 @@ void TestProvenValues::declines() {
         QSKIP("this processor has no fused multiply-add");
     float value = 0.0f;
     QVERIFY(!provenFor(i, R, q, p, arithmetic).value(n, value));
+}
+
+// Taking bases of either sign: a negative growth factor's powers at whole exponents, with the
+// sign of their parity, and powers so small that they vanish beside the other one.
+void TestProvenValues::anySignGivesTheFormulasValue_data() {
+    addCaseColumns();
+    QTest::addColumn<float>("expected");
+
+    // clang-format off
+    for (const Arithmetic a : kArithmetics) {
+        newRow("growth -150 %, an even exponent", a) << 2.0f << rate(10) << 1000.0f << growth(-150) << 1.0f << 600.0f;
+        newRow("growth -150 %, an odd exponent", a) << 3.0f << rate(10) << 1000.0f << growth(-150) << 1.0f << 910.0f;
+        newRow("growth -200 %, a base of -1", a) << 7.0f << rate(8) << 250.0f << growth(-200) << 12.0f << 88.9419022f;
+        newRow("growth -60 %, its power vanishing", a) << 1000.0f << rate(0.1) << 1000.0f << growth(-60) << 1.0f << 4520.67236f;
+        newRow("growth -140 %, its even power vanishing", a) << 1000.0f << rate(0.1) << 1000.0f << growth(-140) << 1.0f << 1939.27478f;
+        newRow("growth -140 %, its odd power vanishing", a) << 1001.0f << rate(0.1) << 1000.0f << growth(-140) << 1.0f << 1941.21411f;
+        newRow("positive growth as the plain evaluator", a) << 2.0f << rate(10) << 1000.0f << growth(5) << 1.0f << 2150.0f;
+    }
+    // clang-format on
+}
+
+void TestProvenValues::anySignGivesTheFormulasValue() {
+    QFETCH(Arithmetic, arithmetic);
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+    QFETCH(float, expected);
+
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    const double b = 1.0 + static_cast<double>(i);
+    const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
+    const ProvenValues proven = ProvenValues::anySign(q, b, p, D, R, arithmetic);
+    float value = 0.0f;
+    QVERIFY(proven.value(n, value));
+    QCOMPARE(exactText(value), exactText(expected));
+    QCOMPARE(exactText(value), exactText(countIndex(n, i, R, q, p).value));
+}
+
+// A fractional exponent of a negative base is an invalid argument for countIndex, and two
+// vanishing powers leave a numerator that only countIndex can round: no value.
+void TestProvenValues::anySignDeclines_data() {
+    addCaseColumns();
+
+    // clang-format off
+    for (const Arithmetic a : kArithmetics) {
+        newRow("growth -150 %, half a payment a year", a) << 1.0f << rate(10) << 1000.0f << growth(-150) << 0.5f;
+        newRow("growth -150 %, a fractional period count", a) << 2.5f << rate(10) << 1000.0f << growth(-150) << 1.0f;
+        newRow("both powers vanishing", a) << 1000.0f << rate(-60) << 1000.0f << growth(-60) << 1.0f;
+        newRow("a zero growth factor", a) << 2.0f << rate(10) << 1000.0f << growth(-100) << 1.0f;
+    }
+    // clang-format on
+}
+
+void TestProvenValues::anySignDeclines() {
+    QFETCH(Arithmetic, arithmetic);
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    const double b = 1.0 + static_cast<double>(i);
+    const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
+    float value = 0.0f;
+    QVERIFY(!ProvenValues::anySign(q, b, p, D, R, arithmetic).value(n, value));
 }
 
 // Where the sum lies beyond the single range, the values with overflows give the infinity that
