@@ -42,7 +42,14 @@ float PixelColumns::columnEnd(float k) const {
     return keyFloat(firstKeyHolding(first, last, from, beyond));
 }
 
+void ColumnAccumulator::OpenColumn::flushOtherDots() {
+    if (haveOtherDots && column)
+        column->dots.add(otherDots.lo, otherDots.hi, otherRule);
+    haveOtherDots = false;
+}
+
 void ColumnAccumulator::OpenColumn::flushDots(const MergeRule& rule) {
+    flushOtherDots();
     if (haveDots && column)
         column->dots.add(dots.lo, dots.hi, rule);
     haveDots = false;
@@ -54,19 +61,40 @@ void ColumnAccumulator::OpenColumn::flushLine(const MergeRule& rule) {
     haveLine = false;
 }
 
+namespace {
+
+// Whether y joins the range: inside it or within the rule's gap of it, which then grows.
+inline bool joins(Span& range, float y, const MergeRule& rule) {
+    if (y >= range.lo && y <= range.hi)
+        return true;
+    if (y > range.hi && rule.mergeable(range.hi, y)) {
+        range.hi = y;
+        return true;
+    }
+    if (y < range.lo && rule.mergeable(y, range.lo)) {
+        range.lo = y;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A range left is kept open beside the new one while the rule stays the same: under one rule
+// the column's ranges come out the same whatever order their parts arrive in, so a dot that
+// joins it there joins what it would have joined in the column.
 inline void ColumnAccumulator::OpenColumn::addDot(float y, const MergeRule& rule) {
     if (haveDots) {
-        if (y >= dots.lo && y <= dots.hi)
+        if (joins(dots, y, rule))
             return;
-        if (y > dots.hi && rule.mergeable(dots.hi, y)) {
-            dots.hi = y;
-            return;
-        }
-        if (y < dots.lo && rule.mergeable(y, dots.lo)) {
-            dots.lo = y;
+        if (haveOtherDots && joins(otherDots, y, rule)) {
+            std::swap(dots, otherDots);
             return;
         }
-        flushDots(rule);
+        flushOtherDots();
+        otherDots = dots;
+        otherRule = rule;
+        haveOtherDots = true;
     }
     dots = {y, y};
     haveDots = true;
@@ -123,6 +151,8 @@ void ColumnAccumulator::updateRules() {
     if (top == m_rulesTop)
         return;
     m_rulesTop = top;
+    // the range kept open beside the dots was gathered under the rule that ends here
+    m_open.flushOtherDots();
     m_dotRule = m_columns.dotRule(top);
     m_lineRule = m_columns.lineRule(top);
 }

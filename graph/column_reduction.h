@@ -100,6 +100,12 @@ private:
         double index = NAN;
         bool haveDots = false;
         Span dots;
+        // the range the dots left before the last one opened, for a curve that swings
+        // between two levels within the column
+        bool haveOtherDots = false;
+        Span otherDots;
+        MergeRule otherRule; // the rule it was gathered under, to hand it over with
+        void flushOtherDots();
         bool haveLine = false;
         Span line;
 

@@ -25,7 +25,8 @@ struct Span {
 };
 
 // Sorted, disjoint value ranges of one pixel column; each range holds values whose rows reach
-// every row between its ends. Values arrive mostly next to the last one, which is checked first.
+// every row between its ends. Values arrive mostly next to the last one, which is checked first,
+// or inside one of its two neighbours, as a curve that swings between two levels sends them.
 class SpanSet {
 public:
     void add(float lo, float hi, const MergeRule& rule) {
@@ -33,6 +34,15 @@ public:
             Span& s = m_spans[m_last];
             if (s.lo <= lo && hi <= s.hi)
                 return;
+            if (m_last + 1 < m_spans.size() && m_spans[m_last + 1].lo <= lo &&
+                hi <= m_spans[m_last + 1].hi) {
+                ++m_last;
+                return;
+            }
+            if (m_last > 0 && m_spans[m_last - 1].lo <= lo && hi <= m_spans[m_last - 1].hi) {
+                --m_last;
+                return;
+            }
             // growing the last range upwards, short of the next one
             if (lo >= s.lo && (lo <= s.hi || rule.mergeable(s.hi, lo)) &&
                 m_last + 1 == m_spans.size()) {
