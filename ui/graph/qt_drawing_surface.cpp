@@ -208,12 +208,34 @@ void QtDrawingSurface::plotPoint(PointF at) {
         fillDot(*centre, diameter, kForeground);
 }
 
+// The graph's points placed by the mapping the surface draws through: drawn as plotPoint and
+// lineTo draw them, without mapping them again.
+bool QtDrawingSurface::drawsThrough(const PixelMapping& mapping) const {
+    return !m_image.isNull() && m_userScale && m_mapping == mapping;
+}
+
+void QtDrawingSurface::plotPlaced(PointF at, DevicePoint pixel) {
+    m_position = at;
+    const double diameter = m_mapping.deviceWidth(m_penWidth);
+    if (m_mapping.dotShows(pixel, diameter))
+        fillDot(pixel, diameter, kForeground);
+}
+
+void QtDrawingSurface::linePlaced(PointF, PointF to, const DeviceSegment* segment) {
+    if (segment)
+        drawDeviceSegment(*segment, m_mapping.deviceWidth(m_penWidth), kForeground);
+    m_position = to;
+}
+
 void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
     makeImageIfNone();
     const double width = m_mapping.deviceWidth(m_penWidth);
-    const auto segment = m_mapping.segment(from, to, width);
-    if (!segment)
-        return;
+    if (const auto segment = m_mapping.segment(from, to, width))
+        drawDeviceSegment(*segment, width, colour);
+}
+
+void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, QRgb colour) {
+    const DeviceSegment* segment = &s;
     if (width <= 1.0 && segment->from.x == segment->to.x) {
         // A vertical one-pixel line: the pixels of its column from one end to the other, both
         // included, as the painter draws it; set directly, since a graph has one per column.
