@@ -95,6 +95,8 @@ private:
     void drawDeviceSegment(const DeviceSegment& segment, double width, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
     void fillColumn(int x, int top, int bottom, QRgb colour);
+    bool onImage(DevicePoint p) const;
+    void fillStep(int x0, int y0, int x1, int y1, QRgb colour);
     QRect markerRect(QPoint devicePixel) const;
     bool graphScaleSet() const;
     void paintScale(QPainter& painter) const;
