@@ -118,8 +118,7 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
                            ? std::nullopt
                            : std::optional<DevicePoint>(DevicePoint{column, r});
             };
-            drawPlacedLine(surface, from, to,
-                           placedSegment(map, end(s.hi), end(s.lo), lineWidth));
+            drawPlacedLine(surface, from, to, placedSegment(map, end(s.hi), end(s.lo), lineWidth));
         }
     }
     // consecutive crossings mostly share an end: its pixel is found once
@@ -134,8 +133,7 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
         const auto from = s.from == lastEnd ? lastEndPixel : map.pixel(s.from);
         lastEnd = s.to;
         lastEndPixel = map.pixel(s.to);
-        drawPlacedLine(surface, s.from, s.to,
-                       placedSegment(map, from, lastEndPixel, lineWidth));
+        drawPlacedLine(surface, s.from, s.to, placedSegment(map, from, lastEndPixel, lineWidth));
     }
 }
 

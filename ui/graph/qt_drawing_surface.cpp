@@ -257,8 +257,8 @@ void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, Q
         // end one in the start column when it goes right, every one but the start pixel in
         // the end column when it goes left. A graph has one between most columns.
         beforeDrawing(colour);
-        fillStep(int(segment->from.x), int(segment->from.y), int(segment->to.x),
-                 int(segment->to.y), colour);
+        fillStep(int(segment->from.x), int(segment->from.y), int(segment->to.x), int(segment->to.y),
+                 colour);
         changed();
         return;
     }

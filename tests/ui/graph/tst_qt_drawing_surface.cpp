@@ -166,7 +166,7 @@ private slots:
     // painter's, for every rise and fall up to the surface's height, either way, from any row.
     void linesToTheNextColumnAreThePaintersPixels_data() {
         QTest::addColumn<QPoint>("from"); // in device pixels, on a 5 x 420 surface
-        QTest::addColumn<int>("across"); // -1: to the left, 1: to the right
+        QTest::addColumn<int>("across");  // -1: to the left, 1: to the right
         // clang-format off
         QTest::newRow("from the middle, rightwards") << QPoint(2, 210) << 1;
         QTest::newRow("from the middle, leftwards") << QPoint(2, 210) << -1;
