@@ -42,6 +42,17 @@ void DrawingRecord::plotPoint(PointF at) {
     m_target.plotPoint(at);
 }
 
+void DrawingRecord::plotPlaced(PointF at, DevicePoint pixel) {
+    keep({Kind::Point, at, {}, {}, 0});
+    m_target.plotPlaced(at, pixel);
+}
+
+void DrawingRecord::linePlaced(PointF from, PointF to, const DeviceSegment* segment) {
+    keep({Kind::Position, from, {}, {}, 0});
+    keep({Kind::LineTo, to, {}, {}, 0});
+    m_target.linePlaced(from, to, segment);
+}
+
 void DrawingRecord::setCurrentPosition(PointF at) {
     keep({Kind::Position, at, {}, {}, 0});
     m_target.setCurrentPosition(at);

@@ -31,6 +31,12 @@ public:
     PointF currentPosition() const override { return m_target.currentPosition(); }
     void setCurrentPosition(PointF at) override;
     DeviceGeometry deviceGeometry() const override { return m_target.deviceGeometry(); }
+    // Placed points are kept as the calls they stand for and handed on placed.
+    bool drawsThrough(const PixelMapping& mapping) const override {
+        return m_target.drawsThrough(mapping);
+    }
+    void plotPlaced(PointF at, DevicePoint pixel) override;
+    void linePlaced(PointF from, PointF to, const DeviceSegment* segment) override;
 
 private:
     enum class Kind { Scale, PenWidth, Line, LineTo, Point, Position };

@@ -18,6 +18,22 @@ struct PointF {
 // The surface's drawing area in device pixels and the ratio of device to logical pixels. A
 // surface that reports no size (width or height 0) gets every primitive the graph has, one by
 // one; one that reports its size may get fewer primitives that cover the same pixels.
+// A device position in whole pixels, held as doubles: a far-away point keeps its true
+// distance instead of wrapping an integer.
+struct DevicePoint {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
+};
+
+struct DeviceSegment {
+    DevicePoint from;
+    DevicePoint to;
+    friend bool operator==(const DeviceSegment&, const DeviceSegment&) = default;
+};
+
+class PixelMapping;
+
 struct DeviceGeometry {
     int width = 0;
     int height = 0;
@@ -50,4 +66,17 @@ public:
     virtual void setCurrentPosition(PointF at) = 0;
     // The pixels the surface draws on; a surface that draws through PixelMapping reports them.
     virtual DeviceGeometry deviceGeometry() const { return {}; }
+
+    // Whether the surface draws through this very mapping now (its scale and its pixels). Then
+    // the graph, which has placed the curve's points on those pixels already, hands them over
+    // placed: plotPlaced(at, p) draws what plotPoint(at) draws, p being at's pixel, and
+    // linePlaced(from, to, s) what setCurrentPosition(from) and lineTo(to) draw, s being the
+    // mapping's segment between them for the current pen (nothing for none), so that no point
+    // is mapped twice. By default they are those calls.
+    virtual bool drawsThrough(const PixelMapping&) const { return false; }
+    virtual void plotPlaced(PointF at, DevicePoint) { plotPoint(at); }
+    virtual void linePlaced(PointF from, PointF to, const DeviceSegment*) {
+        setCurrentPosition(from);
+        lineTo(to);
+    }
 };

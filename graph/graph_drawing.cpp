@@ -22,26 +22,52 @@ bool isFinitePoint(PointF p) {
 }
 
 // A value in [lo, hi] that lands on `row`, if one exists (rows fall as values rise): the
-// smallest value whose row is at most `row`, looked for near `guess` first.
+// smallest value whose row is at most `row`, looked for near `guess` first. `hi` lands on
+// `row` or above it.
 std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, double row,
                                 float guess) {
     const std::int64_t a = floatKey(lo), b = floatKey(hi);
-    if (map.row(keyFloat(b)) > row)
-        return std::nullopt;
-    const auto reached = [&](std::int64_t key) { return map.row(keyFloat(key)) <= row; };
-    const float y = keyFloat(firstKeyHolding(a, b, floatKey(guess), reached));
-    if (map.row(y) != row)
+    // the row of the last value found to reach `row`, which the search ends on
+    std::int64_t reachedKey = b;
+    double reachedRow = NAN;
+    const auto reached = [&](std::int64_t key) {
+        const double r = map.row(keyFloat(key));
+        if (r <= row) {
+            reachedKey = key;
+            reachedRow = r;
+            return true;
+        }
+        return false;
+    };
+    const std::int64_t key = firstKeyHolding(a, b, floatKey(guess), reached);
+    const float y = keyFloat(key);
+    if ((key == reachedKey && !std::isnan(reachedRow) ? reachedRow : map.row(y)) != row)
         return std::nullopt;
     return y;
 }
 
+// The segment between two placed ends, as the surface would place it for the pen.
+std::optional<DeviceSegment> placedSegment(const PixelMapping& map, std::optional<DevicePoint> a,
+                                           std::optional<DevicePoint> b, double width) {
+    if (!a || !b)
+        return std::nullopt;
+    return map.segmentOfPixels(*a, *b, width);
+}
+
+void drawPlacedLine(DrawingSurface& surface, PointF from, PointF to,
+                    const std::optional<DeviceSegment>& segment) {
+    surface.linePlaced(from, to, segment ? &*segment : nullptr);
+}
+
 // The curve from its columns: each dot position once, each column's vertical runs as one
 // segment each, and the segments between columns as they are. Every primitive is black and
-// opaque, so the order does not change the picture.
+// opaque, so the order does not change the picture. A surface that draws through the graph's
+// own mapping gets the points with the pixels found for them here.
 void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
     const PixelMapping map(0.0f, g.vmax, g.n, 0.0f, g.geometry);
     if (!map.isValid())
         return;
+    const bool placed = surface.drawsThrough(map);
     const double reach = PixelMapping::reach(map.deviceWidth(kDotPen));
     const double firstRow = -reach, lastRow = g.geometry.height - 1.0 + reach;
     const double rowHeight = double(g.vmax) / (g.geometry.height - 1.0); // in values
@@ -49,32 +75,65 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
     for (const PixelColumn& c : g.curve.columns()) {
         if (!c.used)
             continue;
+        const double column = map.column(c.x);
         double nextRow = firstRow; // rows above this one are dotted already
         const auto& spans = c.dots.spans();
         for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-            const double top = std::max(map.row(it->hi), nextRow);
-            const double bottom = std::min(map.row(it->lo), lastRow);
+            const double rowOfHi = map.row(it->hi);
+            const bool single = it->lo == it->hi;
+            const double top = std::max(rowOfHi, nextRow);
+            const double bottom = std::min(single ? rowOfHi : map.row(it->lo), lastRow);
             for (double r = top; r <= bottom; ++r) {
                 // where the row's upper edge lies, as the inverse of the vertical mapping
                 const auto guess = float(double(g.vmax) - (r + 0.5) * rowHeight);
-                const auto y = it->lo == it->hi ? std::optional<float>(it->lo)
-                                                : valueOnRow(map, it->lo, it->hi, r, guess);
-                if (y)
+                const auto y = single ? std::optional<float>(it->lo)
+                                      : valueOnRow(map, it->lo, it->hi, r, guess);
+                if (!y)
+                    continue;
+                if (placed)
+                    surface.plotPlaced({c.x, *y}, {column, r});
+                else
                     surface.plotPoint({c.x, *y});
             }
             nextRow = std::max(nextRow, bottom + 1.0);
         }
     }
     surface.setPenWidth(kLinePen);
+    const double lineWidth = map.deviceWidth(kLinePen);
     for (const PixelColumn& c : g.curve.columns()) {
-        for (const Span& s : c.lines.spans()) {
-            surface.setCurrentPosition({c.x, s.hi});
-            surface.lineTo({c.x, s.lo});
+        const auto& spans = c.lines.spans();
+        if (spans.empty())
+            continue;
+        const double column = map.column(c.x);
+        for (const Span& s : spans) {
+            const PointF from{c.x, s.hi}, to{c.x, s.lo};
+            if (!placed) {
+                surface.setCurrentPosition(from);
+                surface.lineTo(to);
+                continue;
+            }
+            const auto end = [&](float y) {
+                const double r = map.row(y);
+                return std::isnan(column) || std::isnan(r)
+                           ? std::nullopt
+                           : std::optional<DevicePoint>(DevicePoint{column, r});
+            };
+            drawPlacedLine(surface, from, to, placedSegment(map, end(s.hi), end(s.lo), lineWidth));
         }
     }
+    // consecutive crossings mostly share an end: its pixel is found once
+    PointF lastEnd{NAN, NAN};
+    std::optional<DevicePoint> lastEndPixel;
     for (const Segment& s : g.curve.crossings()) {
-        surface.setCurrentPosition(s.from);
-        surface.lineTo(s.to);
+        if (!placed) {
+            surface.setCurrentPosition(s.from);
+            surface.lineTo(s.to);
+            continue;
+        }
+        const auto from = s.from == lastEnd ? lastEndPixel : map.pixel(s.from);
+        lastEnd = s.to;
+        lastEndPixel = map.pixel(s.to);
+        drawPlacedLine(surface, s.from, s.to, placedSegment(map, from, lastEndPixel, lineWidth));
     }
 }
 

@@ -6,7 +6,8 @@
 PixelMapping::PixelMapping(float left, float top, float right, float bottom,
                            DeviceGeometry geometry)
     : m_geometry(geometry), m_x(left, right, 0.0, geometry.width - 1.0),
-      m_y(top, bottom, 0.0, geometry.height - 1.0) {
+      m_y(top, bottom, 0.0, geometry.height - 1.0), m_left(left), m_top(top), m_right(right),
+      m_bottom(bottom) {
     m_valid =
         geometry.isKnown() && std::isfinite(geometry.pixelRatio) && m_x.isValid() && m_y.isValid();
 }
@@ -33,6 +34,13 @@ std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
     const auto b = pixel(to);
     if (!a || !b)
         return std::nullopt;
+    return segmentOfPixels(*a, *b, deviceWidth);
+}
+
+std::optional<DeviceSegment> PixelMapping::segmentOfPixels(DevicePoint pa, DevicePoint pb,
+                                                           double deviceWidth) const {
+    const DevicePoint* a = &pa;
+    const DevicePoint* b = &pb;
     // Far enough out that the cut changes the visible part's slope by nothing a pixel shows,
     // near enough that the painter still draws it exactly.
     const double m = reach(deviceWidth) + kSegmentMargin;
@@ -111,11 +119,7 @@ std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
 
 std::optional<DevicePoint> PixelMapping::dotCentre(PointF at, double diameter) const {
     const auto p = pixel(at);
-    if (!p)
-        return std::nullopt;
-    const double m = reach(diameter);
-    if (p->x < -m || p->x > m_geometry.width - 1.0 + m || p->y < -m ||
-        p->y > m_geometry.height - 1.0 + m)
+    if (!p || !dotShows(*p, diameter))
         return std::nullopt;
     return p;
 }

@@ -6,20 +6,6 @@
 #include <cmath>
 #include <optional>
 
-// A device position in whole pixels, held as doubles: a far-away point keeps its true
-// distance instead of wrapping an integer.
-struct DevicePoint {
-    double x = 0.0;
-    double y = 0.0;
-    friend bool operator==(const DevicePoint&, const DevicePoint&) = default;
-};
-
-struct DeviceSegment {
-    DevicePoint from;
-    DevicePoint to;
-    friend bool operator==(const DeviceSegment&, const DeviceSegment&) = default;
-};
-
 // Rounds to the nearest whole number, ties to even, as nearbyint does, without the libm call
 // that saves and restores the floating-point environment on every pixel. Values of 2^52 and
 // beyond are whole already; not-a-number stays.
@@ -70,12 +56,31 @@ public:
     // The whole-pixel ends of a segment, clipped to what a pen of this device width can show;
     // nothing for a non-finite end or a segment that shows nothing.
     std::optional<DeviceSegment> segment(PointF from, PointF to, double deviceWidth) const;
+    // The same for ends already placed on their pixels (pixel()).
+    std::optional<DeviceSegment> segmentOfPixels(DevicePoint a, DevicePoint b,
+                                                 double deviceWidth) const;
     // The centre pixel of a dot of this device diameter; nothing when it cannot be seen.
     std::optional<DevicePoint> dotCentre(PointF at, double diameter) const;
+    // Whether a dot of this device diameter centred on this pixel can be seen.
+    bool dotShows(DevicePoint centre, double diameter) const {
+        const double m = reach(diameter);
+        return centre.x >= -m && centre.x <= m_geometry.width - 1.0 + m && centre.y >= -m &&
+               centre.y <= m_geometry.height - 1.0 + m;
+    }
+
+    // The same scale on the same pixels.
+    friend bool operator==(const PixelMapping& a, const PixelMapping& b) {
+        return a.m_valid == b.m_valid && a.m_geometry == b.m_geometry && a.m_left == b.m_left &&
+               a.m_top == b.m_top && a.m_right == b.m_right && a.m_bottom == b.m_bottom;
+    }
 
 private:
     DeviceGeometry m_geometry;
     ScaleMap m_x;
     ScaleMap m_y;
     bool m_valid = false;
+    float m_left = 0.0f;
+    float m_top = 0.0f;
+    float m_right = 1.0f;
+    float m_bottom = 1.0f;
 };

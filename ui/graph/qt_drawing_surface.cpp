@@ -25,6 +25,11 @@ constexpr int kFocusFrameInset = 2;
 constexpr double kScaleInset = 3.0;
 constexpr double kScaleMark = 4.0;
 constexpr int kScaleFontPixels = 10;
+// The longest rise of a one-pixel line to the next column whose pixels the surface sets
+// itself. The painter steps along such a line in fixed point, and from a rise of 190 pixels
+// on, down and to the right or up and to the left, its last pixels fall short of the end
+// column; below that its pixels are the ones fillStep sets.
+constexpr double kStepRise = 128.0;
 
 // Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
 // even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
@@ -208,18 +213,52 @@ void QtDrawingSurface::plotPoint(PointF at) {
         fillDot(*centre, diameter, kForeground);
 }
 
+// The graph's points placed by the mapping the surface draws through: drawn as plotPoint and
+// lineTo draw them, without mapping them again.
+bool QtDrawingSurface::drawsThrough(const PixelMapping& mapping) const {
+    return !m_image.isNull() && m_userScale && m_mapping == mapping;
+}
+
+void QtDrawingSurface::plotPlaced(PointF at, DevicePoint pixel) {
+    m_position = at;
+    const double diameter = m_mapping.deviceWidth(m_penWidth);
+    if (m_mapping.dotShows(pixel, diameter))
+        fillDot(pixel, diameter, kForeground);
+}
+
+void QtDrawingSurface::linePlaced(PointF, PointF to, const DeviceSegment* segment) {
+    if (segment)
+        drawDeviceSegment(*segment, m_mapping.deviceWidth(m_penWidth), kForeground);
+    m_position = to;
+}
+
 void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
     makeImageIfNone();
     const double width = m_mapping.deviceWidth(m_penWidth);
-    const auto segment = m_mapping.segment(from, to, width);
-    if (!segment)
-        return;
+    if (const auto segment = m_mapping.segment(from, to, width))
+        drawDeviceSegment(*segment, width, colour);
+}
+
+void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, QRgb colour) {
+    const DeviceSegment* segment = &s;
     if (width <= 1.0 && segment->from.x == segment->to.x) {
         // A vertical one-pixel line: the pixels of its column from one end to the other, both
         // included, as the painter draws it; set directly, since a graph has one per column.
         beforeDrawing(colour);
         fillColumn(int(segment->from.x), int(std::min(segment->from.y, segment->to.y)),
                    int(std::max(segment->from.y, segment->to.y)), colour);
+        changed();
+        return;
+    }
+    if (width <= 1.0 && std::abs(segment->to.x - segment->from.x) == 1.0 &&
+        std::abs(segment->to.y - segment->from.y) <= kStepRise && onImage(segment->from) &&
+        onImage(segment->to)) {
+        // A one-pixel line to the next column, as the painter draws it: every pixel but the
+        // end one in the start column when it goes right, every one but the start pixel in
+        // the end column when it goes left. A graph has one between most columns.
+        beforeDrawing(colour);
+        fillStep(int(segment->from.x), int(segment->from.y), int(segment->to.x), int(segment->to.y),
+                 colour);
         changed();
         return;
     }
@@ -238,6 +277,28 @@ void QtDrawingSurface::drawSegment(PointF from, PointF to, QRgb colour) {
                          QPointF(segment->to.x + o, segment->to.y + o));
     }
     changed();
+}
+
+bool QtDrawingSurface::onImage(DevicePoint p) const {
+    return p.x >= 0.0 && p.x < m_image.width() && p.y >= 0.0 && p.y < m_image.height();
+}
+
+void QtDrawingSurface::fillStep(int x0, int y0, int x1, int y1, QRgb colour) {
+    const bool right = x1 > x0;
+    // the rows of the column that holds all but one end, then that end in the other column
+    const int along = right ? x0 : x1;
+    const int fromRow = right ? y0 : y0 + (y1 > y0 ? 1 : y1 < y0 ? -1 : 0);
+    const int toRow = right ? y1 + (y1 > y0 ? -1 : y1 < y0 ? 1 : 0) : y1;
+    if (y0 == y1) {
+        m_image.setPixel(x0, y0, colour);
+        m_image.setPixel(x1, y1, colour);
+        return;
+    }
+    fillColumn(along, std::min(fromRow, toRow), std::max(fromRow, toRow), colour);
+    if (right)
+        m_image.setPixel(x1, y1, colour);
+    else
+        m_image.setPixel(x0, y0, colour);
 }
 
 void QtDrawingSurface::fillColumn(int x, int top, int bottom, QRgb colour) {

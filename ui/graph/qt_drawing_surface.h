@@ -37,6 +37,9 @@ public:
     PointF currentPosition() const override { return m_position; }
     void setCurrentPosition(PointF at) override { m_position = at; }
     DeviceGeometry deviceGeometry() const override;
+    bool drawsThrough(const PixelMapping& mapping) const override;
+    void plotPlaced(PointF at, DevicePoint pixel) override;
+    void linePlaced(PointF from, PointF to, const DeviceSegment* segment) override;
 
     // What is drawn, one pixel per device pixel. The marker and the focus frame are never
     // part of it.
@@ -89,8 +92,11 @@ private:
     void setPen(QRgb colour, double width) const;
     void changed();
     void drawSegment(PointF from, PointF to, QRgb colour);
+    void drawDeviceSegment(const DeviceSegment& segment, double width, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
     void fillColumn(int x, int top, int bottom, QRgb colour);
+    bool onImage(DevicePoint p) const;
+    void fillStep(int x0, int y0, int x1, int y1, QRgb colour);
     QRect markerRect(QPoint devicePixel) const;
     bool graphScaleSet() const;
     void paintScale(QPainter& painter) const;

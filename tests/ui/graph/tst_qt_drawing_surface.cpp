@@ -162,6 +162,52 @@ private slots:
         QCOMPARE(shown(), picture(painted, surface->background()));
     }
 
+    // The surface sets the pixels of a one-pixel line to the next column itself: they are the
+    // painter's, for every rise and fall up to the surface's height, either way, from any row.
+    void linesToTheNextColumnAreThePaintersPixels_data() {
+        QTest::addColumn<QPoint>("from"); // in device pixels, on a 5 x 420 surface
+        QTest::addColumn<int>("across");  // -1: to the left, 1: to the right
+        // clang-format off
+        QTest::newRow("from the middle, rightwards") << QPoint(2, 210) << 1;
+        QTest::newRow("from the middle, leftwards") << QPoint(2, 210) << -1;
+        QTest::newRow("from the top row, rightwards") << QPoint(0, 0) << 1;
+        QTest::newRow("from the bottom row, rightwards") << QPoint(3, 419) << 1;
+        QTest::newRow("from the top row, leftwards") << QPoint(4, 0) << -1;
+        QTest::newRow("from the bottom row, leftwards") << QPoint(1, 419) << -1;
+        QTest::newRow("from an odd row, rightwards") << QPoint(1, 137) << 1;
+        QTest::newRow("to the first column") << QPoint(1, 300) << -1;
+        QTest::newRow("to the last column") << QPoint(3, 77) << 1;
+        QTest::newRow("off the surface: the painter draws it") << QPoint(4, 100) << 1;
+        // clang-format on
+    }
+    void linesToTheNextColumnAreThePaintersPixels() {
+        QFETCH(QPoint, from);
+        QFETCH(int, across);
+        QtDrawingSurface tall;
+        tall.resize(5, 420);
+        tall.setScale(0.0f, 0.0f, 4.0f, 419.0f);
+        QPen pen{QColor(Qt::black)};
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        for (int rise = -420; rise <= 420; ++rise) {
+            const QPoint to(from.x() + across, from.y() + rise);
+            tall.clear();
+            tall.drawLine({float(from.x()), float(from.y())}, {float(to.x()), float(to.y())},
+                          kBlack);
+            QImage painted(5, 420, QImage::Format_RGB32);
+            painted.fill(tall.background());
+            QPainter painter(&painted);
+            painter.setPen(pen);
+            painter.drawLine(from, to);
+            painter.end();
+            if (tall.image() != painted)
+                QCOMPARE(picture(tall.image(), tall.background()),
+                         picture(painted, tall.background()));
+        }
+    }
+
     // One-pixel lines reach the painter together; the pixels are those of drawing each alone,
     // in order, with a green line between black ones drawn over them and under later ones.
     void linesDrawnTogetherAreThePaintersOneByOne() {
