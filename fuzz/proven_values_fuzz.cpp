@@ -109,8 +109,12 @@ Case makeCase(Bytes& in) {
         c.step = std::nearbyint(in.between(1.0f, 4.0f)) * (in.byte() & 1 ? 0.5f : 1.0f);
         c.start = std::nearbyint(in.between(0.0f, 2000.0f));
         break;
-    case 7: { // n*p*ln|q| near -746, where the power vanishes, for either sign of q
-        c.q = in.between(0.05f, 0.95f) * (in.byte() & 1 ? -1.0f : 1.0f);
+    case 7: { // n*p*ln|q| near -746, where the power vanishes, for either sign of q, and
+              // from negative period counts where it grows back along the grid
+        const unsigned options = in.byte();
+        c.q = (options & 2 ? in.between(1.05f, 3.0f) : in.between(0.05f, 0.95f)) *
+              (options & 1 ? -1.0f : 1.0f);
+        c.i = options & 4 ? in.between(-0.99f, -0.5f) : c.i;
         const double y = -746.0 + (in.byte() - 128) * 0.05;
         c.start = in.near(static_cast<float>(y / (c.p * std::log(std::fabs(double(c.q))))));
         c.start = c.q < 0 ? std::nearbyint(c.start) : c.start;
