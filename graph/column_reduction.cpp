@@ -146,10 +146,8 @@ double ColumnAccumulator::columnOf(float k) {
 }
 
 // The rules depend on the top value alone: made anew only when it has risen.
-void ColumnAccumulator::updateRules() {
+void ColumnAccumulator::changeRules() {
     const double top = m_out.topSeen;
-    if (top == m_rulesTop)
-        return;
     m_rulesTop = top;
     // the range kept open beside the dots was gathered under the rule that ends here
     m_open.flushOtherDots();
@@ -191,6 +189,47 @@ std::size_t ColumnAccumulator::takeChain(const float* ks, const float* ys, std::
     if (i == first)
         return first - 1;
     growChain(lo, hi, {ks[i - 1], prevY});
+    return i - 1;
+}
+
+// After a value taken in the open column with a second dot range open beside the first: the
+// values from `first` on that stay in that column, are finite, leave the top value as it is
+// and whose dots each join one of the two ranges, as a curve swinging between two levels
+// gives them. Each is taken as one at a time takes it (its previous value's dot joins a range
+// as addDot would, its segment overlaps the open line, which holds the previous value), in
+// registers. Returns the index of the last value taken.
+std::size_t ColumnAccumulator::takeSwing(const float* ks, const float* ys, std::size_t first,
+                                         std::size_t count) {
+    updateRules();
+    if (!m_open.haveOtherDots || !m_open.haveDots || !m_open.haveLine)
+        return first - 1;
+    Span now = m_open.dots, other = m_open.otherDots, line = m_open.line;
+    float prevY = m_prev.y;
+    if (!(line.lo <= prevY && prevY <= line.hi))
+        return first - 1;
+    const MergeRule rule = m_dotRule;
+    const float from = m_columnFrom, end = m_columnEnd;
+    const double top = m_out.topSeen;
+    std::size_t i = first;
+    for (; i < count; ++i) {
+        const float k = ks[i], y = ys[i];
+        if (!(k >= from && k < end && std::isfinite(y) && !(y > top)))
+            break;
+        if (!joins(now, prevY, rule)) {
+            if (!joins(other, prevY, rule))
+                break;
+            std::swap(now, other);
+        }
+        line.lo = std::min(line.lo, y);
+        line.hi = std::max(line.hi, y);
+        prevY = y;
+    }
+    if (i == first)
+        return first - 1;
+    m_open.dots = now;
+    m_open.otherDots = other;
+    m_open.line = line;
+    m_prev = {ks[i - 1], prevY};
     return i - 1;
 }
 
@@ -249,7 +288,8 @@ void ColumnAccumulator::takeAll(const float* ks, const float* ys, const ValueBlo
             m_prev = {k, y};
             if (i == 0 && takeBlockChain(ks, ys, block, py))
                 return;
-            i = takeChain(ks, ys, i + 1, count, py);
+            const std::size_t chained = takeChain(ks, ys, i + 1, count, py);
+            i = chained == i ? takeSwing(ks, ys, i + 1, count) : chained;
             continue;
         }
         const double column = columnOf(k);

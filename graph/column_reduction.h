@@ -117,10 +117,15 @@ private:
     };
     PixelColumn* columnAt(double index);
     double columnOf(float k);
-    void updateRules();
+    void updateRules() {
+        if (m_out.topSeen != m_rulesTop)
+            changeRules();
+    }
+    void changeRules();
     std::size_t takeChain(const float* ks, const float* ys, std::size_t first, std::size_t count,
                           float lastDot);
     bool takeBlockChain(const float* ks, const float* ys, const ValueBlock& block, float lastDot);
+    std::size_t takeSwing(const float* ks, const float* ys, std::size_t first, std::size_t count);
     void growChain(float lo, float hi, PointF last);
     void flush();
 

@@ -120,6 +120,13 @@ private slots:
         QTest::newRow("one row: plus infinity has no dot") << 1 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:inf 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1..6 lines 1..6 / 0.375,6>1,7";
         QTest::newRow("one row: not-a-number has no dot") << 1 << 100.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:nan 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1..6 lines 1..6 / 0.375,6>1,7";
         QTest::newRow("a top value of plus infinity part way") << 11 << 0.0 << "0:1 0.0625:2 0.125:3 0.1875:4 0.25:inf 0.3125:5 0.375:6 1:7" << "c0 x0 dots 1 2..6 lines 1..6 / 0.375,6>1,7";
+        QTest::newRow("a swing between two levels") << 11 << 100.0 << "0:1 0.0625:30 0.125:2 0.1875:31 0.25:3 0.3125:32 0.375:1.5 0.4375:30.5 1:5" << "c0 x0 dots 1..3 30..32 lines 1..32 / 0.4375,30.5>1,5";
+        QTest::newRow("a swing meeting a third level") << 11 << 100.0 << "0:1 0.0625:30 0.125:2 0.1875:31 0.25:60 0.3125:32 0.375:1.5 0.4375:61 0.5:2 1:5" << "c0 x0 dots 1..2 30..32 60..61 lines 1..61 / 0.5,2>1,5";
+        QTest::newRow("a swing whose top value rises part way") << 11 << 10.0 << "0:1 0.0625:30 0.125:2 0.1875:31 0.25:3 0.3125:90 0.375:2.5 0.4375:88 0.5:1 1:5" << "c0 x0 dots 1..3 30..31 88..90 lines 1..90 / 0.5,1>1,5";
+        QTest::newRow("a swing whose levels meet") << 11 << 100.0 << "0:1 0.0625:20 0.125:5 0.1875:16 0.25:9 0.3125:12 0.375:1 1:5" << "c0 x0 dots 1..20 lines 1..20 / 0.375,1>1,5";
+        QTest::newRow("a swing broken by not-a-number") << 11 << 100.0 << "0:1 0.0625:30 0.125:2 0.1875:nan 0.25:3 0.3125:32 0.375:1.5 1:5" << "c0 x0 dots 1..3 30..32 lines 1..32 / 0.375,1.5>1,5";
+        QTest::newRow("a swing across columns") << 11 << 100.0 << "0:1 0.5:30 0.875:2 1:31 1.25:3 1.5:32 2:1" << "c0 x0 dots 1 30 lines 1..30; c1 x0.875 dots 2..3 31 lines 2..31; c2 x1.5 dots 32 lines 1..32 / 0.5,30>0.875,2 1.25,3>1.5,32";
+        QTest::newRow("a swing below zero, where the reach rule merges") << 11 << 100.0 << "0:-1 0.0625:-300 0.125:-2 0.1875:-310 0.25:-3 0.3125:-305 0.375:-1.5 1:5" << "c0 x0 dots -310..-300 -3..-1 lines -310..-1 / 0.375,-1.5>1,5";
         // clang-format on
     }
     void takesABlockAsOneAtATime() {
