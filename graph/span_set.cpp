@@ -24,11 +24,11 @@ void SpanSet::addSlowly(float lo, float hi, const MergeRule& rule) {
     // the first range that ends at or above lo
     auto it = std::lower_bound(m_spans.begin(), m_spans.end(), lo,
                                [](const Span& s, float v) { return s.hi < v; });
-    std::size_t i = std::size_t(it - m_spans.begin());
+    auto i = std::size_t(it - m_spans.begin());
     if (i > 0 && rule.mergeable(m_spans[i - 1].hi, lo))
         --i;
     if (i == m_spans.size() || !(m_spans[i].lo <= hi || rule.mergeable(hi, m_spans[i].lo))) {
-        m_spans.insert(m_spans.begin() + std::ptrdiff_t(i), Span{lo, hi});
+        m_spans.insert(i, Span{lo, hi});
     } else {
         Span& s = m_spans[i];
         s.lo = std::min(s.lo, lo);
@@ -41,10 +41,10 @@ void SpanSet::addSlowly(float lo, float hi, const MergeRule& rule) {
         m_spans[i].hi = std::max(m_spans[i].hi, m_spans[j].hi);
         ++j;
     }
-    m_spans.erase(m_spans.begin() + std::ptrdiff_t(i + 1), m_spans.begin() + std::ptrdiff_t(j));
+    m_spans.erase(i + 1, j);
     if (i > 0 && rule.mergeable(m_spans[i - 1].hi, m_spans[i].lo)) {
         m_spans[i - 1].hi = std::max(m_spans[i - 1].hi, m_spans[i].hi);
-        m_spans.erase(m_spans.begin() + std::ptrdiff_t(i));
+        m_spans.erase(i, i + 1);
         --i;
     }
     m_last = i;
@@ -65,6 +65,6 @@ void SpanSet::closeGaps(const MergeRule& rule) {
         else
             m_spans[++kept] = m_spans[i];
     }
-    m_spans.resize(kept + 1);
+    m_spans.shrink(kept + 1);
     m_last = std::min(m_last, kept);
 }

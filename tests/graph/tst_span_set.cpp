@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -19,7 +20,7 @@ std::vector<Span> parse(const QString& text) {
     return spans;
 }
 
-QString describe(const std::vector<Span>& spans) {
+QString describe(std::span<const Span> spans) {
     QStringList items;
     for (const Span& s : spans)
         items << (s.lo == s.hi
