@@ -14,121 +14,156 @@ char* copyText(char* out, std::string_view text) {
     return out + text.size();
 }
 
+// 10^k for k in [-33, 51] in long double, by products exact up to 10^27 and within 2^-58
+// beyond it and for the reciprocals, then rounded to double: within 2^-53 + 2^-58 of the true
+// power.
+constexpr int kLowestPower = -33;
+constexpr auto kPowers = [] {
+    std::array<double, 85> p{};
+    for (int k = 0; k < 85; ++k) {
+        const int e = k + kLowestPower;
+        long double x = 1.0L;
+        for (int j = 0; j < (e < 0 ? -e : e); ++j)
+            x *= 10.0L;
+        p[std::size_t(k)] = e < 0 ? static_cast<double>(1.0L / x) : static_cast<double>(x);
+    }
+    return p;
+}();
+
+// Whether `value` times 10^power is exactly `whole` + 1/2, from the float's own bits: the
+// value is m 2^q with a whole m below 2^24, and 2 (whole + 1/2) = c is odd, so the product is
+// c / 2 only when the powers of two cancel and the odd part of m is c times or over a power of
+// five. Such a c is below 2^25, so the power of five is at most 5^10.
+bool isExactTie(float value, int power, std::uint32_t whole) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const int field = int(bits >> 23) & 0xff;
+    std::uint32_t m = bits & 0x7fffff;
+    int q = -149;
+    if (field != 0) {
+        m |= 0x800000;
+        q = field - 150;
+    }
+    const int zeros = std::countr_zero(m);
+    const std::uint64_t odd = m >> zeros;
+    const std::uint64_t c = 2 * std::uint64_t(whole) + 1;
+    const int fives = power < 0 ? -power : power;
+    if (fives > 10)
+        return false;
+    std::uint64_t five = 1;
+    for (int j = 0; j < fives; ++j)
+        five *= 5;
+    // value 10^power = odd 5^power 2^(zeros + q + power), to be c 2^-1
+    if (zeros + q + power != -1)
+        return false;
+    return power >= 0 ? odd * five == c : odd == c * five;
+}
+
 // The seven significant digits of a finite positive value, rounded to nearest with ties to
 // even as %.7G rounds the exact binary value: `digits` in [10^6, 10^7) and the decimal exponent
 // of the first, so that the value rounds to digits * 10^(exponent - 6). False when the value
-// lies too near half-way between two such numbers for double arithmetic to tell.
+// lies too near half-way between two such numbers for double arithmetic to tell and is not
+// exactly half-way.
 //
 // The value times 10^(6 - exponent) is taken in double: the power within 2^-53 + 2^-58 of
 // itself, the product rounded once, so the result lies within 2^-51.9 of itself, below 2.6e-9
-// for a result below 10^7 + 1; its fraction farther than 1e-8 from one half rounds as the
-// exact one does, and the nearest whole number is the exact one's. The scaled value stays in
-// the normal double range for every float.
+// for the result kept, which is below 10^7 + 1; its fraction farther than 1e-8 from one half
+// rounds as the exact one does, and the nearest whole number is the exact one's. The scaled
+// value stays in the normal double range for every float.
 bool sevenDigits(float value, std::uint32_t& digits, int& exponent) {
-    static constexpr auto kPowers = [] {
-        // 10^k for k in [-32, 51] in long double, by products exact up to 10^27 and within
-        // 2^-58 beyond it and for the reciprocals, then rounded to double: within 2^-53 + 2^-58
-        // of the true power
-        std::array<double, 84> p{};
-        for (int k = 0; k < 84; ++k) {
-            const int e = k - 32;
-            long double x = 1.0L;
-            for (int j = 0; j < (e < 0 ? -e : e); ++j)
-                x *= 10.0L;
-            p[std::size_t(k)] = e < 0 ? static_cast<double>(1.0L / x) : static_cast<double>(x);
-        }
-        return p;
-    }();
     const double v = value; // normal in double, even for a subnormal float
     // v = f 2^binary with f in [1/2, 1), from the exponent field
     const int binary = int((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7ff) - 1022;
-    // floor((binary - 1) log10 2), the decimal exponent or one below it
-    int e = ((binary - 1) * 78913) >> 18;
-    for (int tries = 0; tries < 3; ++tries) {
-        const int k = 6 - e;
-        if (k < -32 || k > 51)
+    // floor((binary - 1) log10 2), the decimal exponent or one below it: scaled by
+    // 10^(6 - e) the value has seven or eight digits before the point, and by 10^(5 - e) six
+    // or seven. Both products are taken and one kept, which costs less than a mispredicted
+    // branch.
+    const int e = ((binary - 1) * 78913) >> 18;
+    const double t8 = v * kPowers[std::size_t(6 - e - kLowestPower)];
+    const double t7 = v * kPowers[std::size_t(5 - e - kLowestPower)];
+    // t8 rounds to more than seven digits: then the value's exponent is e + 1. Near the
+    // threshold both ways give 10^(e + 1).
+    const bool eight = t8 >= 10000000.5;
+    const double t = eight ? t7 : t8;
+    exponent = eight ? e + 1 : e;
+    const std::uint32_t whole = std::uint32_t(t); // below 10^8: the floor
+    const double fraction = t - double(whole);
+    std::uint32_t d = whole + (fraction > 0.5 ? 1 : 0);
+    if (std::fabs(fraction - 0.5) < 1e-8) [[unlikely]] {
+        if (!isExactTie(value, eight ? 5 - e : 6 - e, whole))
             return false;
-        const double t = v * kPowers[std::size_t(k + 32)];
-        const double whole = double(std::int64_t(t)); // below 10^8: exact, and the floor
-        const double fraction = t - whole;
-        if (std::fabs(fraction - 0.5) < 1e-8)
-            return false;
-        const double d = fraction > 0.5 ? whole + 1 : whole;
-        if (d < 1e6) {
-            --e;
-        } else if (d > 1e7) {
-            ++e;
-        } else {
-            if (d == 1e7) {
-                digits = 1000000;
-                exponent = e + 1;
-            } else {
-                digits = std::uint32_t(d);
-                exponent = e;
-            }
-            return true;
-        }
+        d = whole + (whole & 1); // a tie goes to the even neighbour
     }
-    return false;
+    if (d == 10000000) {
+        d = 1000000;
+        ++exponent;
+    }
+    digits = d;
+    return true;
+}
+
+// The eight decimal digits of n < 10^8 as byte values 0 to 9, the first in the lowest byte:
+// the halves, their pairs and the pairs' digits split in all lanes at once.
+std::uint64_t eightDigits(std::uint32_t n) {
+    std::uint64_t x = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL; // x / 100
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL; // x / 10
+    return tens | ((x - tens * 10) << 8);
+}
+
+// The eight bytes of `x` at `at`, the lowest first.
+void storeBytes(char* at, std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::big)
+        x = __builtin_bswap64(x);
+    std::memcpy(at, &x, 8);
 }
 
 // digits * 10^(exponent - 6) as %.7G writes it, with the given decimal separator: positional
 // for exponents from -4 to 6, else one digit, the rest after the separator and the exponent
-// with its sign and at least two digits; trailing zeros and a lone separator dropped.
+// with its sign and at least two digits; trailing zeros and a lone separator dropped. The
+// digits are written eight bytes at a time, the room allowing.
 char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
                        std::string_view decimalSeparator) {
-    static constexpr auto kPairs = [] {
-        std::array<char, 200> pairs{};
-        for (int j = 0; j < 100; ++j) {
-            pairs[std::size_t(2 * j)] = char('0' + j / 10);
-            pairs[std::size_t(2 * j + 1)] = char('0' + j % 10);
-        }
-        return pairs;
-    }();
-    // four independent divisions rather than a chain of seven
-    char d[16] = {}; // seven digits, and room to copy eight from any of them
-    std::memcpy(d, &kPairs[2 * (digits / 100000)], 2);
-    std::memcpy(d + 2, &kPairs[2 * (digits / 1000 % 100)], 2);
-    std::memcpy(d + 4, &kPairs[2 * (digits / 10 % 100)], 2);
-    d[6] = char('0' + digits % 10);
-    // the separator, mostly one byte; the digits copied eight bytes at a time, the room allowing
-    const auto separator = [&decimalSeparator](char* at) {
-        if (decimalSeparator.size() == 1) {
+    const std::uint64_t x = eightDigits(digits * 10); // seven digits and a zero
+    const std::uint64_t text = x | 0x3030303030303030ULL;
+    // the digits up to the last that is not zero
+    const int count = 8 - (std::countl_zero(x) >> 3);
+    const bool oneByte = decimalSeparator.size() == 1;
+    const auto separator = [&](char* at) {
+        if (oneByte) {
             *at = decimalSeparator[0];
             return at + 1;
         }
         return copyText(at, decimalSeparator);
     };
-    const auto copyDigits = [&d](char* at, int from, int count) {
-        std::memcpy(at, d + from, 8);
-        return at + count;
-    };
-    int last = 6; // the last digit that is not a trailing zero
-    while (last > 0 && d[last] == '0')
-        --last;
     if (exponent < -4 || exponent >= 7) {
-        *out++ = d[0];
-        if (last > 0) {
-            out = copyDigits(separator(out), 1, last);
+        *out++ = char(text);
+        if (count > 1) {
+            out = separator(out);
+            storeBytes(out, text >> 8);
+            out += count - 1;
         }
-        *out++ = 'E';
-        *out++ = exponent < 0 ? '-' : '+';
-        const int x = exponent < 0 ? -exponent : exponent;
-        *out++ = char('0' + x / 10);
-        *out++ = char('0' + x % 10);
-        return out;
+        const int a = exponent < 0 ? -exponent : exponent;
+        const char tail[4] = {'E', exponent < 0 ? '-' : '+', char('0' + a / 10),
+                              char('0' + a % 10)};
+        std::memcpy(out, tail, 4);
+        return out + 4;
     }
     if (exponent >= 0) {
-        out = copyDigits(out, 0, exponent + 1);
-        if (last > exponent)
-            out = copyDigits(separator(out), exponent + 1, last - exponent);
-        return out;
+        const int whole = exponent + 1;
+        storeBytes(out, text);
+        if (count <= whole)
+            return out + whole;
+        out = separator(out + whole);
+        storeBytes(out, text >> (8 * whole));
+        return out + (count - whole);
     }
     *out++ = '0';
     out = separator(out);
-    for (int j = exponent + 1; j < 0; ++j)
-        *out++ = '0';
-    return copyDigits(out, 0, last + 1);
+    std::memcpy(out, "0000", 4);
+    out += -exponent - 1;
+    storeBytes(out, text);
+    return out + count;
 }
 
 } // namespace
