@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr auto kPowers = [] {
 // value is m 2^q with a whole m below 2^24, and 2 (whole + 1/2) = c is odd, so the product is
 // c / 2 only when the powers of two cancel and the odd part of m is c times or over a power of
 // five. Such a c is below 2^25, so the power of five is at most 5^10.
-bool isExactTie(float value, int power, std::uint32_t whole) {
+[[gnu::noinline]] bool isExactTie(float value, int power, std::uint32_t whole) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const int field = int(bits >> 23) & 0xff;
     std::uint32_t m = bits & 0x7fffff;
@@ -101,14 +102,18 @@ bool sevenDigits(float value, std::uint32_t& digits, int& exponent) {
     return true;
 }
 
-// The eight decimal digits of n < 10^8 as byte values 0 to 9, the first in the lowest byte:
-// the halves, their pairs and the pairs' digits split in all lanes at once.
+// The four digits of every number below 10^4 in ASCII, the first in the lowest byte.
+constexpr auto kFourDigits = [] {
+    std::array<std::uint32_t, 10000> table{};
+    for (std::uint32_t n = 0; n < 10000; ++n)
+        table[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 |
+                   (0x30 + n % 10) << 24;
+    return table;
+}();
+
+// The eight digits of n < 10^8 in ASCII, the first in the lowest byte.
 std::uint64_t eightDigits(std::uint32_t n) {
-    std::uint64_t x = std::uint64_t(n / 10000) | (std::uint64_t(n % 10000) << 32);
-    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL; // x / 100
-    x = hundreds | ((x - hundreds * 100) << 16);
-    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL; // x / 10
-    return tens | ((x - tens * 10) << 8);
+    return kFourDigits[n / 10000] | std::uint64_t(kFourDigits[n % 10000]) << 32;
 }
 
 // The eight bytes of `x` at `at`, the lowest first.
@@ -124,10 +129,9 @@ void storeBytes(char* at, std::uint64_t x) {
 // digits are written eight bytes at a time, the room allowing.
 char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
                        std::string_view decimalSeparator) {
-    const std::uint64_t x = eightDigits(digits * 10); // seven digits and a zero
-    const std::uint64_t text = x | 0x3030303030303030ULL;
+    const std::uint64_t text = eightDigits(digits * 10); // seven digits and a zero
     // the digits up to the last that is not zero
-    const int count = 8 - (std::countl_zero(x) >> 3);
+    const int count = 8 - (std::countl_zero(text ^ 0x3030303030303030ULL) >> 3);
     const bool oneByte = decimalSeparator.size() == 1;
     const auto separator = [&](char* at) {
         if (oneByte) {
@@ -166,23 +170,16 @@ char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
     return out + count;
 }
 
-} // namespace
-
-char* writeNumberText(char* out, float value, std::string_view decimalSeparator) {
+// What the seven digits do not cover: not-a-number, the infinities, zero, and a value too near
+// half-way for sevenDigits. Out of line, so that the common path needs no frame of its own.
+[[gnu::noinline]] char* writeRareNumberText(char* out, float value,
+                                            std::string_view decimalSeparator) {
     if (std::isnan(value))
         return copyText(out, "не число");
     if (std::isinf(value))
         return copyText(out, value < 0 ? "-∞" : "∞");
     if (value == 0.0f)
         return copyText(out, "0"); // negative zero too
-
-    std::uint32_t digits = 0;
-    int exponent = 0;
-    if (sevenDigits(std::fabs(value), digits, exponent)) {
-        if (value < 0)
-            *out++ = '-';
-        return writeSevenDigits(out, digits, exponent, decimalSeparator);
-    }
 
     // to_chars with a precision formats as printf's %.7g does, but without looking at the
     // C locale, which a Qt program takes from the environment.
@@ -201,6 +198,21 @@ char* writeNumberText(char* out, float value, std::string_view decimalSeparator)
             *out++ = *c;
     }
     return out;
+}
+
+} // namespace
+
+char* writeNumberText(char* out, float value, std::string_view decimalSeparator) {
+    const float magnitude = std::fabs(value);
+    std::uint32_t digits = 0;
+    int exponent = 0;
+    // finite and not zero (not-a-number fails the comparison), and not too near a tie
+    if (!(magnitude > 0.0f && magnitude <= std::numeric_limits<float>::max()) ||
+        !sevenDigits(magnitude, digits, exponent)) [[unlikely]]
+        return writeRareNumberText(out, value, decimalSeparator);
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
+    return writeSevenDigits(out, digits, exponent, decimalSeparator);
 }
 
 std::string NumberToText(float value, std::string_view decimalSeparator) {
