@@ -63,12 +63,12 @@ void TestNumberToText::formats_data() {
     QTest::newRow("seventh digit rounded up") << 1.2345676f << QByteArray(".") << "1.234568";
     QTest::newRow("seventh digit rounded down") << 1.2345674f << QByteArray(".") << "1.234567";
     QTest::newRow("exact tie rounds to even") << 123456.25f << QByteArray(".") << "123456.2";
+    // clang-format off
     QTest::newRow("exact tie in the millions rounds down to even") << 5000000.5f << QByteArray(".") << "5000000";
     QTest::newRow("exact tie in the millions rounds up to even") << 1234567.5f << QByteArray(",") << "1234568";
     QTest::newRow("exact tie past ten million rounds down to even") << 12345665.0f << QByteArray(".") << "1.234566E+07";
     QTest::newRow("exact tie past ten million rounds up to even") << 12345675.0f << QByteArray(",") << "1,234568E+07";
     // the single nearest 1.3 is 1.29999995..., which rounds up through every nine
-    // clang-format off
     QTest::newRow("rounding carries through the nines") << 1.3f << QByteArray(".") << "1.3";
     QTest::newRow("largest whole number without exponent") << 9999999.0f << QByteArray(".") << "9999999";
     QTest::newRow("rounding up to ten million uses the exponent") << 9999999.5f << QByteArray(".") << "1E+07";
