@@ -86,10 +86,15 @@ bool sevenDigits(float value, std::uint32_t& digits, int& exponent) {
     const bool eight = t8 >= 10000000.5;
     const double t = eight ? t7 : t8;
     exponent = eight ? e + 1 : e;
-    const std::uint32_t whole = std::uint32_t(t); // below 10^8: the floor
-    const double fraction = t - double(whole);
-    std::uint32_t d = whole + (fraction > 0.5 ? 1 : 0);
-    if (std::fabs(fraction - 0.5) < 1e-8) [[unlikely]] {
+    // t rounded to the nearest whole number by one addition: from 2^52 on a double has no
+    // fraction bits, and below 2^51 the whole number is the low bits of the sum (in the
+    // rounding to nearest that the program never changes)
+    constexpr double kRounder = 6755399441055744.0; // 1.5 * 2^52
+    const double sum = t + kRounder;
+    std::uint32_t d = std::uint32_t(std::bit_cast<std::uint64_t>(sum));
+    const double off = t - (sum - kRounder); // in [-1/2, 1/2]
+    if (std::fabs(off) > 0.5 - 1e-8) [[unlikely]] {
+        const std::uint32_t whole = off > 0 ? d : d - 1; // the floor
         if (!isExactTie(value, eight ? 5 - e : 6 - e, whole))
             return false;
         d = whole + (whole & 1); // a tie goes to the even neighbour
@@ -123,49 +128,94 @@ void storeBytes(char* at, std::uint64_t x) {
     std::memcpy(at, &x, 8);
 }
 
+// writeSevenDigits with a separator of any length, from the digits' text (seven digits and a
+// zero, the first in the lowest byte) and how many of them count.
+[[gnu::noinline]] char* writeDigitsWithSeparator(char* out, std::uint64_t text, int count,
+                                                 int exponent, std::string_view decimalSeparator) {
+    char d[16] = {};
+    storeBytes(d, text);
+    const auto digitsFrom = [&](char* at, int from, int end) {
+        for (int j = from; j < end; ++j)
+            *at++ = d[j];
+        return at;
+    };
+    if (exponent < -4 || exponent >= 7) {
+        *out++ = d[0];
+        if (count > 1)
+            out = digitsFrom(copyText(out, decimalSeparator), 1, count);
+        const int a = exponent < 0 ? -exponent : exponent;
+        *out++ = 'E';
+        *out++ = exponent < 0 ? '-' : '+';
+        *out++ = char('0' + a / 10);
+        *out++ = char('0' + a % 10);
+        return out;
+    }
+    if (exponent >= 0) {
+        out = digitsFrom(out, 0, exponent + 1);
+        if (count > exponent + 1)
+            out = digitsFrom(copyText(out, decimalSeparator), exponent + 1, count);
+        return out;
+    }
+    *out++ = '0';
+    out = copyText(out, decimalSeparator);
+    for (int j = exponent + 1; j < 0; ++j)
+        *out++ = '0';
+    return digitsFrom(out, 0, count);
+}
+
 // digits * 10^(exponent - 6) as %.7G writes it, with the given decimal separator: positional
 // for exponents from -4 to 6, else one digit, the rest after the separator and the exponent
 // with its sign and at least two digits; trailing zeros and a lone separator dropped. The
 // digits are written eight bytes at a time, the room allowing.
+// "E-45" to "E+38", the exponent part of a text, by the exponent.
+constexpr int kLowestExponent = -45;
+constexpr auto kExponentTexts = [] {
+    std::array<std::uint32_t, 84> table{};
+    for (int k = 0; k < 84; ++k) {
+        const int e = k + kLowestExponent;
+        const int a = e < 0 ? -e : e;
+        table[std::size_t(k)] = std::uint32_t('E') | std::uint32_t(e < 0 ? '-' : '+') << 8 |
+                                std::uint32_t('0' + a / 10) << 16 |
+                                std::uint32_t('0' + a % 10) << 24;
+    }
+    return table;
+}();
+
+void storeFourBytes(char* at, std::uint32_t x) {
+    if constexpr (std::endian::native == std::endian::big)
+        x = __builtin_bswap32(x);
+    std::memcpy(at, &x, 4);
+}
+
 char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
                        std::string_view decimalSeparator) {
     const std::uint64_t text = eightDigits(digits * 10); // seven digits and a zero
     // the digits up to the last that is not zero
     const int count = 8 - (std::countl_zero(text ^ 0x3030303030303030ULL) >> 3);
-    const bool oneByte = decimalSeparator.size() == 1;
-    const auto separator = [&](char* at) {
-        if (oneByte) {
-            *at = decimalSeparator[0];
-            return at + 1;
-        }
-        return copyText(at, decimalSeparator);
-    };
+    if (decimalSeparator.size() != 1) [[unlikely]]
+        return writeDigitsWithSeparator(out, text, count, exponent, decimalSeparator);
+    const char separator = decimalSeparator[0];
+    // The separator and the digits after it are written whether or not they stay: the room
+    // allows, and a length chosen costs less than a branch mispredicted.
     if (exponent < -4 || exponent >= 7) {
-        *out++ = char(text);
-        if (count > 1) {
-            out = separator(out);
-            storeBytes(out, text >> 8);
-            out += count - 1;
-        }
-        const int a = exponent < 0 ? -exponent : exponent;
-        const char tail[4] = {'E', exponent < 0 ? '-' : '+', char('0' + a / 10),
-                              char('0' + a % 10)};
-        std::memcpy(out, tail, 4);
+        out[0] = char(text);
+        out[1] = separator;
+        storeBytes(out + 2, text >> 8);
+        out += count > 1 ? count + 1 : 1;
+        storeFourBytes(out, kExponentTexts[std::size_t(exponent - kLowestExponent)]);
         return out + 4;
     }
     if (exponent >= 0) {
         const int whole = exponent + 1;
         storeBytes(out, text);
-        if (count <= whole)
-            return out + whole;
-        out = separator(out + whole);
-        storeBytes(out, text >> (8 * whole));
-        return out + (count - whole);
+        out[whole] = separator;
+        storeBytes(out + whole + 1, text >> (8 * whole));
+        return out + (count > whole ? count + 1 : whole);
     }
-    *out++ = '0';
-    out = separator(out);
-    std::memcpy(out, "0000", 4);
-    out += -exponent - 1;
+    out[0] = '0';
+    out[1] = separator;
+    std::memcpy(out + 2, "0000", 4);
+    out += 2 + (-exponent - 1);
     storeBytes(out, text);
     return out + count;
 }

@@ -108,6 +108,7 @@ void TestNumberToText::agreesWithCFormat_data() {
     // clang-format off
     QTest::newRow("every 4099th positive single") << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u << QByteArray(".");
     QTest::newRow("every 4111th negative single with a comma") << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u << QByteArray(",");
+    QTest::newRow("every 4127th positive single with a separator of two bytes") << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4127u << QByteArray("٫");
     QTest::newRow("every 7th single from 1 to 2") << bits(1.0f) << bits(2.0f) << 7u << QByteArray(".");
     QTest::newRow("every single around the exponent threshold 1E-04") << bits(0.0000999f) << bits(0.0001001f) << 1u << QByteArray(".");
     QTest::newRow("every single around the exponent threshold 1E+07") << bits(9999000.0f) << bits(10001000.0f) << 1u << QByteArray(".");
