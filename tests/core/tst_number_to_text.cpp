@@ -63,8 +63,12 @@ void TestNumberToText::formats_data() {
     QTest::newRow("seventh digit rounded up") << 1.2345676f << QByteArray(".") << "1.234568";
     QTest::newRow("seventh digit rounded down") << 1.2345674f << QByteArray(".") << "1.234567";
     QTest::newRow("exact tie rounds to even") << 123456.25f << QByteArray(".") << "123456.2";
-    // the single nearest 1.3 is 1.29999995..., which rounds up through every nine
     // clang-format off
+    QTest::newRow("exact tie in the millions rounds down to even") << 5000000.5f << QByteArray(".") << "5000000";
+    QTest::newRow("exact tie in the millions rounds up to even") << 1234567.5f << QByteArray(",") << "1234568";
+    QTest::newRow("exact tie past ten million rounds down to even") << 12345665.0f << QByteArray(".") << "1.234566E+07";
+    QTest::newRow("exact tie past ten million rounds up to even") << 12345675.0f << QByteArray(",") << "1,234568E+07";
+    // the single nearest 1.3 is 1.29999995..., which rounds up through every nine
     QTest::newRow("rounding carries through the nines") << 1.3f << QByteArray(".") << "1.3";
     QTest::newRow("largest whole number without exponent") << 9999999.0f << QByteArray(".") << "9999999";
     QTest::newRow("rounding up to ten million uses the exponent") << 9999999.5f << QByteArray(".") << "1E+07";
@@ -104,6 +108,7 @@ void TestNumberToText::agreesWithCFormat_data() {
     // clang-format off
     QTest::newRow("every 4099th positive single") << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4099u << QByteArray(".");
     QTest::newRow("every 4111th negative single with a comma") << bits(-fromBits(1)) << bits(-std::numeric_limits<float>::max()) << 4111u << QByteArray(",");
+    QTest::newRow("every 4127th positive single with a separator of two bytes") << bits(fromBits(1)) << bits(std::numeric_limits<float>::max()) << 4127u << QByteArray("٫");
     QTest::newRow("every 7th single from 1 to 2") << bits(1.0f) << bits(2.0f) << 7u << QByteArray(".");
     QTest::newRow("every single around the exponent threshold 1E-04") << bits(0.0000999f) << bits(0.0001001f) << 1u << QByteArray(".");
     QTest::newRow("every single around the exponent threshold 1E+07") << bits(9999000.0f) << bits(10001000.0f) << 1u << QByteArray(".");

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <dirent.h>
@@ -143,7 +144,9 @@ public:
                 return EIO;
             at += written;
             left -= std::size_t(written);
+            m_size += std::uint64_t(written);
         }
+        startWriteBack();
         return 0;
     }
     // Waits until everything written is on the disk: a full disk or a quota shows up here at
@@ -166,8 +169,22 @@ public:
     }
 
 private:
+    // Every few megabytes, the disk is set to write what has come since, while the rest is
+    // still being made: sync() then waits only for the last of it. Only a start: a failure
+    // shows up in sync().
+    void startWriteBack() {
+        if (m_size - m_writtenBack < kWriteBackBytes)
+            return;
+        ::sync_file_range(m_fd, off64_t(m_writtenBack), off64_t(m_size - m_writtenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = m_size;
+    }
+
+    static constexpr std::uint64_t kWriteBackBytes = 8u << 20;
     int m_fd = -1;
     QByteArray m_name;
+    std::uint64_t m_size = 0;        // bytes written
+    std::uint64_t m_writtenBack = 0; // bytes whose write to the disk has been started
 };
 
 } // namespace

@@ -5,35 +5,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Rows a thread formats at a time: about 400 KB of text, so that even many threads, each with
-// one piece being formatted and one being written, hold a few megabytes.
+// Rows a thread formats at a time: about 400 KB of text in a room of about a megabyte.
 constexpr std::uint64_t kRowsPerPiece = 16384;
 constexpr unsigned kMostThreads = 8;
+// Pieces formatted ahead of the one being written, per thread: one being formatted and two
+// done, so that a thread that finishes early need not wait for the writes.
+constexpr unsigned kSlotsPerThread = 3;
 // values evaluated back to back
 constexpr std::size_t kBlock = 256;
 
-// One piece: `rows` rows from the grid value `first`, formatted into `text`.
-struct Piece {
-    float first = 0.0f;
-    std::uint64_t rows = 0;
-    std::vector<char> text;
-};
-
-void formatPiece(Piece& piece, const PeriodGrid& grid, const CountIndexCurve& curve,
-                 const CsvFormat& format) {
-    const std::size_t rowRoom = 2 * (kNumberTextRoom + format.decimalSeparator.size()) + 3;
-    piece.text.resize(std::size_t(piece.rows) * rowRoom);
-    char* out = piece.text.data();
+// Formats `rows` rows from the grid value `first` into `out`, which has room for them all;
+// returns the end of the text.
+char* formatRows(char* out, float first, std::uint64_t rows, const PeriodGrid& grid,
+                 const CountIndexCurve& curve, const CsvFormat& format) {
     float periods[kBlock];
     float values[kBlock];
-    std::optional<float> k = piece.first;
-    std::uint64_t left = piece.rows;
+    std::optional<float> k = first;
+    std::uint64_t left = rows;
     while (left > 0 && k) {
         std::size_t count = 0;
         while (count < kBlock && count < left && k) {
@@ -50,8 +47,111 @@ void formatPiece(Piece& piece, const PeriodGrid& grid, const CountIndexCurve& cu
         }
         left -= count;
     }
-    piece.text.resize(std::size_t(out - piece.text.data()));
+    return out;
 }
+
+// The rows in pieces, formatted on worker threads into a ring of slots and handed to the
+// caller's thread in order. A worker takes the next piece once its slot has been written out;
+// the caller writes each piece once it is formatted.
+class PieceRing {
+public:
+    PieceRing(const PeriodGrid& grid, const CountIndexCurve& curve, const CsvFormat& format,
+              std::uint64_t total, unsigned threads)
+        : m_grid(grid), m_curve(curve), m_format(format), m_total(total),
+          m_pieces((total + kRowsPerPiece - 1) / kRowsPerPiece),
+          m_room(std::size_t(kRowsPerPiece) *
+                 (2 * (kNumberTextRoom + format.decimalSeparator.size()) + 3)),
+          m_slots(std::size_t(threads) * kSlotsPerThread) {
+        for (Slot& slot : m_slots)
+            slot.text = std::make_unique_for_overwrite<char[]>(m_room);
+        for (unsigned t = 0; t < threads; ++t)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~PieceRing() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_slotFree.notify_all();
+    }
+
+    std::uint64_t pieces() const { return m_pieces; }
+    std::uint64_t rowsBefore(std::uint64_t piece) const {
+        return std::min(m_total, piece * kRowsPerPiece);
+    }
+
+    // Waits until piece `index` is formatted, hands its text to `output` and frees its slot.
+    int writeOut(std::uint64_t index, const CsvOutput& output) {
+        Slot& slot = m_slots[std::size_t(index % m_slots.size())];
+        {
+            std::unique_lock lock(m_mutex);
+            m_pieceDone.wait(lock, [&] { return slot.piece == index && slot.done; });
+        }
+        const int error = output(slot.text.get(), slot.size);
+        {
+            std::lock_guard lock(m_mutex);
+            slot.done = false;
+            m_written = index + 1;
+        }
+        m_slotFree.notify_all();
+        return error;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<char[]> text;
+        std::size_t size = 0;
+        std::uint64_t piece = ~std::uint64_t(0);
+        bool done = false;
+    };
+
+    void work() {
+        for (;;) {
+            std::uint64_t index = 0;
+            float first = 0.0f;
+            {
+                std::unique_lock lock(m_mutex);
+                m_slotFree.wait(lock, [&] {
+                    return m_ended || m_next >= m_pieces || m_next < m_written + m_slots.size();
+                });
+                if (m_ended || m_next >= m_pieces)
+                    return;
+                index = m_next++;
+                first = m_nextFirst;
+                std::uint64_t taken = 0;
+                m_nextFirst = m_grid.advance(first, kRowsPerPiece, taken);
+                m_slots[std::size_t(index % m_slots.size())].piece = index;
+            }
+            Slot& slot = m_slots[std::size_t(index % m_slots.size())];
+            const std::uint64_t rows = std::min(kRowsPerPiece, m_total - index * kRowsPerPiece);
+            const char* end = formatRows(slot.text.get(), first, rows, m_grid, m_curve, m_format);
+            {
+                std::lock_guard lock(m_mutex);
+                slot.size = std::size_t(end - slot.text.get());
+                slot.done = true;
+            }
+            m_pieceDone.notify_one();
+        }
+    }
+
+    const PeriodGrid& m_grid;
+    const CountIndexCurve& m_curve;
+    const CsvFormat& m_format;
+    const std::uint64_t m_total;
+    const std::uint64_t m_pieces;
+    const std::size_t m_room;
+    std::vector<Slot> m_slots;
+
+    std::mutex m_mutex;
+    std::condition_variable m_slotFree;  // a slot written out, or the end
+    std::condition_variable m_pieceDone; // a piece formatted
+    std::uint64_t m_next = 0;            // the next piece to take
+    float m_nextFirst = 0.0f;            // its first grid value
+    std::uint64_t m_written = 0;         // pieces written out
+    bool m_ended = false;
+    // last, so that they are joined before the rest goes
+    std::vector<std::jthread> m_workers;
+};
 
 } // namespace
 
@@ -75,66 +175,14 @@ int writeValuesCsv(const GraphResult& graph, const CsvFormat& format, const CsvO
 
     const PeriodGrid grid{graph.n, graph.s};
     const CountIndexCurve curve = graphParametersOf(graph.params).terms.curve();
-    const std::uint64_t total = graph.gridSize;
-    // Two sets of pieces: the threads format one while the caller's thread writes the other.
-    std::vector<Piece> sets[2] = {std::vector<Piece>(threads), std::vector<Piece>(threads)};
-    float next = 0.0f;
-    std::uint64_t planned = 0, written = 0;
-    // the pieces of the next round, each starting where the one before ends
-    const auto plan = [&](std::vector<Piece>& pieces) {
-        for (Piece& piece : pieces) {
-            piece.rows = std::min(kRowsPerPiece, total - planned);
-            piece.first = next;
-            piece.text.clear();
-            if (piece.rows > 0) {
-                std::uint64_t taken = 0;
-                next = grid.advance(next, piece.rows, taken);
-                planned += piece.rows;
-            }
-        }
-    };
-    const auto writeOut = [&](const std::vector<Piece>& pieces) {
-        for (const Piece& piece : pieces) {
-            if (piece.rows == 0)
-                continue;
-            if (const int error = output(piece.text.data(), piece.text.size()))
-                return error;
-            written += piece.rows;
-        }
+    PieceRing ring(grid, curve, format, graph.gridSize, threads);
+    for (std::uint64_t piece = 0; piece < ring.pieces(); ++piece) {
+        if (progress && progress->stopRequested())
+            return ECANCELED;
+        if (const int error = ring.writeOut(piece, output))
+            return error;
         if (progress)
-            progress->advanced(written, total);
-        return 0;
-    };
-
-    int error = 0;
-    bool previous = false; // the other set holds formatted pieces not yet written
-    for (int round = 0; error == 0; round ^= 1) {
-        if (progress && progress->stopRequested()) {
-            error = ECANCELED;
-            break;
-        }
-        std::vector<Piece>& pieces = sets[round];
-        plan(pieces);
-        if (pieces.front().rows == 0) {
-            if (previous)
-                error = writeOut(sets[round ^ 1]);
-            break;
-        }
-        {
-            std::vector<std::jthread> workers;
-            for (Piece& piece : pieces)
-                if (piece.rows > 0)
-                    workers.emplace_back([&piece, &grid, &curve, &format] {
-                        formatPiece(piece, grid, curve, format);
-                    });
-            if (previous)
-                error = writeOut(sets[round ^ 1]);
-        }
-        previous = true;
-        if (error == 0 && planned >= total) {
-            error = writeOut(pieces);
-            break;
-        }
+            progress->advanced(ring.rowsBefore(piece + 1), graph.gridSize);
     }
-    return error;
+    return 0;
 }

@@ -77,6 +77,7 @@ private slots:
             QTest::addRow("16385 values: one more than a piece, %s", locale) << params(16384, 0.01, 1, 0.001, 1, 1) << l << 2u;
             QTest::addRow("96001 values in quarters, three threads, %s", locale) << params(24000, 3, 100, 1, 12, 0.25) << l << 3u;
             QTest::addRow("96001 values in quarters, one thread, %s", locale) << params(24000, 3, 100, 1, 12, 0.25) << l << 1u;
+            QTest::addRow("100000 values: more pieces than two threads hold ahead, %s", locale) << params(99999, 3, 100, 1, 12, 1) << l << 2u;
             // clang-format on
         }
     }
