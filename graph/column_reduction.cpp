@@ -329,9 +329,24 @@ ReducedStretch ColumnAccumulator::finish() {
 }
 
 ReducedCurve::ReducedCurve(const PixelColumns& columns, double top)
-    : m_pixels(columns), m_top(top), m_columns(std::size_t(std::max(columns.width(), 0))) {}
+    : m_pixels(columns), m_top(top) {}
+
+// Every column of the surface, made when the first stretch or dot arrives. A first stretch
+// that starts at the left edge hands over its own list, grown to the surface's width: the
+// columns it has not used are as new ones.
+void ReducedCurve::makeColumns(ReducedStretch* first) {
+    const auto width = std::size_t(std::max(m_pixels.width(), 0));
+    m_made = true;
+    if (first && first->firstColumn == 0 && first->columns.size() <= width) {
+        m_columns = std::move(first->columns);
+        first->columns.clear();
+    }
+    m_columns.resize(width);
+}
 
 void ReducedCurve::join(ReducedStretch&& stretch, PointF last, const PointF* next) {
+    if (!m_made)
+        makeColumns(&stretch);
     for (std::size_t i = 0; i < stretch.columns.size(); ++i) {
         PixelColumn& from = stretch.columns[i];
         if (!from.used)
@@ -361,6 +376,8 @@ void ReducedCurve::finish(PointF origin) {
 }
 
 void ReducedCurve::addDot(PointF p) {
+    if (!m_made)
+        makeColumns(nullptr);
     if (!std::isfinite(p.y))
         return;
     const double col = m_pixels.column(p.x);
@@ -372,6 +389,8 @@ void ReducedCurve::addDot(PointF p) {
 }
 
 void ReducedCurve::addSegment(PointF a, PointF b) {
+    if (!m_made)
+        makeColumns(nullptr);
     if (!std::isfinite(a.y) || !std::isfinite(b.y))
         return;
     const double ca = m_pixels.column(a.x), cb = m_pixels.column(b.x);

@@ -165,11 +165,13 @@ public:
     const std::vector<Segment>& crossings() const { return m_crossings; }
 
 private:
+    void makeColumns(ReducedStretch* first);
     void addDot(PointF p);
     void addSegment(PointF a, PointF b);
 
     PixelColumns m_pixels;
     double m_top = 0.0;
+    bool m_made = false; // m_columns holds the surface's width
     std::vector<PixelColumn> m_columns;
     std::vector<Segment> m_crossings;
 };
