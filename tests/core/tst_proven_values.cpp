@@ -17,11 +17,49 @@ namespace {
 
 using Arithmetic = ProvenValues::Arithmetic;
 
-// The evaluator for the parameters as CountIndexCurve makes it, from the same doubles.
-ProvenValues provenFor(float i, float R, float q, float p, Arithmetic arithmetic) {
+// The evaluator for the parameters as CountIndexCurve makes it, from the same doubles: for
+// positive growth factors alone, or for either sign.
+ProvenValues provenFor(float i, float R, float q, float p, Arithmetic arithmetic,
+                       bool anySign = false) {
     const double b = 1.0 + static_cast<double>(i);
     const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
-    return ProvenValues(q, b, p, D, R, arithmetic);
+    return anySign ? ProvenValues::anySign(q, b, p, D, R, arithmetic)
+                   : ProvenValues(q, b, p, D, R, arithmetic);
+}
+
+// The row's value, proven, is the expected one and countIndex's.
+void checkGivesTheFormulasValue(bool anySign) {
+    QFETCH(Arithmetic, arithmetic);
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+    QFETCH(float, expected);
+
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    const ProvenValues proven = provenFor(i, R, q, p, arithmetic, anySign);
+    QCOMPARE(proven.arithmetic(), arithmetic);
+    float value = 0.0f;
+    QVERIFY(proven.value(n, value));
+    QCOMPARE(exactText(value), exactText(expected));
+    QCOMPARE(exactText(value), exactText(countIndex(n, i, R, q, p).value));
+}
+
+// The row's value is not given.
+void checkDeclines(bool anySign) {
+    QFETCH(Arithmetic, arithmetic);
+    QFETCH(float, n);
+    QFETCH(float, i);
+    QFETCH(float, R);
+    QFETCH(float, q);
+    QFETCH(float, p);
+
+    if (!ProvenValues::available(arithmetic))
+        QSKIP("this processor has no fused multiply-add");
+    float value = 0.0f;
+    QVERIFY(!provenFor(i, R, q, p, arithmetic, anySign).value(n, value));
 }
 
 // Each row once for each of the two arithmetics.
@@ -78,22 +116,7 @@ void TestProvenValues::givesTheFormulasValue_data() {
 }
 
 void TestProvenValues::givesTheFormulasValue() {
-    QFETCH(Arithmetic, arithmetic);
-    QFETCH(float, n);
-    QFETCH(float, i);
-    QFETCH(float, R);
-    QFETCH(float, q);
-    QFETCH(float, p);
-    QFETCH(float, expected);
-
-    if (!ProvenValues::available(arithmetic))
-        QSKIP("this processor has no fused multiply-add");
-    const ProvenValues proven = provenFor(i, R, q, p, arithmetic);
-    QCOMPARE(proven.arithmetic(), arithmetic);
-    float value = 0.0f;
-    QVERIFY(proven.value(n, value));
-    QCOMPARE(exactText(value), exactText(expected));
-    QCOMPARE(exactText(value), exactText(countIndex(n, i, R, q, p).value));
+    checkGivesTheFormulasValue(false);
 }
 
 void TestProvenValues::declines_data() {
@@ -117,17 +140,7 @@ void TestProvenValues::declines_data() {
 }
 
 void TestProvenValues::declines() {
-    QFETCH(Arithmetic, arithmetic);
-    QFETCH(float, n);
-    QFETCH(float, i);
-    QFETCH(float, R);
-    QFETCH(float, q);
-    QFETCH(float, p);
-
-    if (!ProvenValues::available(arithmetic))
-        QSKIP("this processor has no fused multiply-add");
-    float value = 0.0f;
-    QVERIFY(!provenFor(i, R, q, p, arithmetic).value(n, value));
+    checkDeclines(false);
 }
 
 // Taking bases of either sign: a negative growth factor's powers at whole exponents, with the
@@ -150,23 +163,7 @@ void TestProvenValues::anySignGivesTheFormulasValue_data() {
 }
 
 void TestProvenValues::anySignGivesTheFormulasValue() {
-    QFETCH(Arithmetic, arithmetic);
-    QFETCH(float, n);
-    QFETCH(float, i);
-    QFETCH(float, R);
-    QFETCH(float, q);
-    QFETCH(float, p);
-    QFETCH(float, expected);
-
-    if (!ProvenValues::available(arithmetic))
-        QSKIP("this processor has no fused multiply-add");
-    const double b = 1.0 + static_cast<double>(i);
-    const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
-    const ProvenValues proven = ProvenValues::anySign(q, b, p, D, R, arithmetic);
-    float value = 0.0f;
-    QVERIFY(proven.value(n, value));
-    QCOMPARE(exactText(value), exactText(expected));
-    QCOMPARE(exactText(value), exactText(countIndex(n, i, R, q, p).value));
+    checkGivesTheFormulasValue(true);
 }
 
 // A fractional exponent of a negative base is an invalid argument for countIndex, and two
@@ -185,19 +182,7 @@ void TestProvenValues::anySignDeclines_data() {
 }
 
 void TestProvenValues::anySignDeclines() {
-    QFETCH(Arithmetic, arithmetic);
-    QFETCH(float, n);
-    QFETCH(float, i);
-    QFETCH(float, R);
-    QFETCH(float, q);
-    QFETCH(float, p);
-
-    if (!ProvenValues::available(arithmetic))
-        QSKIP("this processor has no fused multiply-add");
-    const double b = 1.0 + static_cast<double>(i);
-    const double D = static_cast<double>(q) - std::pow(b, 1.0 / static_cast<double>(p));
-    float value = 0.0f;
-    QVERIFY(!ProvenValues::anySign(q, b, p, D, R, arithmetic).value(n, value));
+    checkDeclines(true);
 }
 
 // Where the sum lies beyond the single range, the values with overflows give the infinity that
