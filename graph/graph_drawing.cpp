@@ -46,12 +46,13 @@ std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, dou
     return y;
 }
 
-// The segment between two placed ends, as the surface would place it for the pen.
+// The segment between two placed ends, as the surface would place it for a pen whose cut
+// lies `margin` outside the surface (PixelMapping::segmentWithin).
 std::optional<DeviceSegment> placedSegment(const PixelMapping& map, std::optional<DevicePoint> a,
-                                           std::optional<DevicePoint> b, double width) {
+                                           std::optional<DevicePoint> b, double margin) {
     if (!a || !b)
         return std::nullopt;
-    return map.segmentOfPixels(*a, *b, width);
+    return map.segmentWithin(*a, *b, margin);
 }
 
 void drawPlacedLine(DrawingSurface& surface, PointF from, PointF to,
@@ -80,14 +81,17 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
         const auto& spans = c.dots.spans();
         for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
             const double rowOfHi = map.row(it->hi);
-            const bool single = it->lo == it->hi;
+            const double rowOfLo = it->lo == it->hi ? rowOfHi : map.row(it->lo);
             const double top = std::max(rowOfHi, nextRow);
-            const double bottom = std::min(single ? rowOfHi : map.row(it->lo), lastRow);
+            const double bottom = std::min(rowOfLo, lastRow);
             for (double r = top; r <= bottom; ++r) {
-                // where the row's upper edge lies, as the inverse of the vertical mapping
-                const auto guess = float(double(g.vmax) - (r + 0.5) * rowHeight);
-                const auto y = single ? std::optional<float>(it->lo)
-                                      : valueOnRow(map, it->lo, it->hi, r, guess);
+                // On the row of lo, lo is the smallest value that reaches it; on the others,
+                // the search starts where the row's upper edge lies, as the inverse of the
+                // vertical mapping.
+                const auto y = r == rowOfLo
+                                   ? std::optional<float>(it->lo)
+                                   : valueOnRow(map, it->lo, it->hi, r,
+                                                float(double(g.vmax) - (r + 0.5) * rowHeight));
                 if (!y)
                     continue;
                 if (placed)
@@ -99,7 +103,8 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
         }
     }
     surface.setPenWidth(kLinePen);
-    const double lineWidth = map.deviceWidth(kLinePen);
+    const double lineMargin =
+        PixelMapping::reach(map.deviceWidth(kLinePen)) + PixelMapping::kSegmentMargin;
     for (const PixelColumn& c : g.curve.columns()) {
         const auto& spans = c.lines.spans();
         if (spans.empty())
@@ -118,7 +123,7 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
                            ? std::nullopt
                            : std::optional<DevicePoint>(DevicePoint{column, r});
             };
-            drawPlacedLine(surface, from, to, placedSegment(map, end(s.hi), end(s.lo), lineWidth));
+            drawPlacedLine(surface, from, to, placedSegment(map, end(s.hi), end(s.lo), lineMargin));
         }
     }
     // consecutive crossings mostly share an end: its pixel is found once
@@ -133,7 +138,7 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
         const auto from = s.from == lastEnd ? lastEndPixel : map.pixel(s.from);
         lastEnd = s.to;
         lastEndPixel = map.pixel(s.to);
-        drawPlacedLine(surface, s.from, s.to, placedSegment(map, from, lastEndPixel, lineWidth));
+        drawPlacedLine(surface, s.from, s.to, placedSegment(map, from, lastEndPixel, lineMargin));
     }
 }
 

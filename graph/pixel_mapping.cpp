@@ -12,20 +12,8 @@ PixelMapping::PixelMapping(float left, float top, float right, float bottom,
         geometry.isKnown() && std::isfinite(geometry.pixelRatio) && m_x.isValid() && m_y.isValid();
 }
 
-std::optional<DevicePoint> PixelMapping::pixel(PointF at) const {
-    const double x = column(at.x);
-    const double y = row(at.y);
-    if (std::isnan(x) || std::isnan(y))
-        return std::nullopt;
-    return DevicePoint{x, y};
-}
-
 double PixelMapping::deviceWidth(int penWidth) const {
     return std::max(penWidth, 1) * m_geometry.pixelRatio;
-}
-
-double PixelMapping::reach(double deviceWidth) {
-    return std::ceil(deviceWidth / 2.0) + 1.0;
 }
 
 std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
@@ -37,20 +25,14 @@ std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
     return segmentOfPixels(*a, *b, deviceWidth);
 }
 
-std::optional<DeviceSegment> PixelMapping::segmentOfPixels(DevicePoint pa, DevicePoint pb,
-                                                           double deviceWidth) const {
+// The margin is far enough out that the cut changes the visible part's slope by nothing a
+// pixel shows, near enough that the painter still draws it exactly.
+std::optional<DeviceSegment> PixelMapping::cutSegment(DevicePoint pa, DevicePoint pb,
+                                                      double m) const {
     const DevicePoint* a = &pa;
     const DevicePoint* b = &pb;
-    // Far enough out that the cut changes the visible part's slope by nothing a pixel shows,
-    // near enough that the painter still draws it exactly.
-    const double m = reach(deviceWidth) + kSegmentMargin;
     const double xmin = -m, ymin = -m;
     const double xmax = m_geometry.width - 1.0 + m, ymax = m_geometry.height - 1.0 + m;
-    auto inside = [&](DevicePoint p) {
-        return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax;
-    };
-    if (inside(*a) && inside(*b))
-        return DeviceSegment{*a, *b};
 
     // Liang-Barsky on the whole-pixel ends. A cut end lies exactly on the boundary that cut it.
     const double dx = b->x - a->x, dy = b->y - a->y;

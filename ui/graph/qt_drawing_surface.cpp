@@ -65,6 +65,7 @@ DeviceGeometry QtDrawingSurface::deviceGeometry() const {
 QImage QtDrawingSurface::image() const {
     fitImageToWidget();
     endPainting(); // the copy shares the pixels: nothing may draw on them behind its back
+    m_bits = nullptr;
     return m_image;
 }
 
@@ -80,8 +81,11 @@ void QtDrawingSurface::fitImageToWidget() const {
     if (!m_image.isNull() && m_image.size() == size && m_mapping.geometry().pixelRatio == ratio)
         return;
     endPainting();
+    m_bits = nullptr;
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(background());
+    m_imageWidth = m_image.width();
+    m_imageHeight = m_image.height();
     const DeviceGeometry geometry{size.width(), size.height(), ratio};
     if (m_userScale)
         m_mapping = PixelMapping(m_left, m_top, m_right, m_bottom, geometry);
@@ -91,8 +95,10 @@ void QtDrawingSurface::fitImageToWidget() const {
 }
 
 QPainter& QtDrawingSurface::painter() const {
-    if (!m_painter.isActive())
+    if (!m_painter.isActive()) {
+        m_bits = nullptr;
         m_painter.begin(&m_image);
+    }
     return m_painter;
 }
 
@@ -151,6 +157,7 @@ void QtDrawingSurface::setPen(QRgb colour, double width) const {
 void QtDrawingSurface::clear() {
     fitImageToWidget();
     m_pendingLines.clear(); // the fill covers them
+    m_bits = nullptr;
     m_image.fill(background());
     if (m_scaleSet) {
         m_scaleSet = false;
@@ -279,10 +286,6 @@ void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, Q
     changed();
 }
 
-bool QtDrawingSurface::onImage(DevicePoint p) const {
-    return p.x >= 0.0 && p.x < m_image.width() && p.y >= 0.0 && p.y < m_image.height();
-}
-
 void QtDrawingSurface::fillStep(int x0, int y0, int x1, int y1, QRgb colour) {
     const bool right = x1 > x0;
     // the rows of the column that holds all but one end, then that end in the other column
@@ -290,39 +293,40 @@ void QtDrawingSurface::fillStep(int x0, int y0, int x1, int y1, QRgb colour) {
     const int fromRow = right ? y0 : y0 + (y1 > y0 ? 1 : y1 < y0 ? -1 : 0);
     const int toRow = right ? y1 + (y1 > y0 ? -1 : y1 < y0 ? 1 : 0) : y1;
     if (y0 == y1) {
-        m_image.setPixel(x0, y0, colour);
-        m_image.setPixel(x1, y1, colour);
+        QRgb* line = imageRow(y0);
+        line[x0] = colour;
+        line[x1] = colour;
         return;
     }
     fillColumn(along, std::min(fromRow, toRow), std::max(fromRow, toRow), colour);
     if (right)
-        m_image.setPixel(x1, y1, colour);
+        setImagePixel(x1, y1, colour);
     else
-        m_image.setPixel(x0, y0, colour);
+        setImagePixel(x0, y0, colour);
 }
 
 void QtDrawingSurface::fillColumn(int x, int top, int bottom, QRgb colour) {
-    if (x < 0 || x >= m_image.width())
+    if (x < 0 || x >= m_imageWidth)
         return;
     top = std::max(top, 0);
-    bottom = std::min(bottom, m_image.height() - 1);
+    bottom = std::min(bottom, m_imageHeight - 1);
     if (top > bottom)
         return;
-    uchar* bits = m_image.bits() + x * qsizetype(sizeof(QRgb));
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = top; y <= bottom; ++y)
-        *reinterpret_cast<QRgb*>(bits + y * stride) = colour;
+    uchar* bits = reinterpret_cast<uchar*>(imageRow(top) + x);
+    const qsizetype stride = m_stride;
+    for (int y = top; y <= bottom; ++y, bits += stride)
+        *reinterpret_cast<QRgb*>(bits) = colour;
 }
 
 // A filled disc: every pixel whose centre lies inside the circle of this diameter; a one-pixel
 // dot is its centre pixel alone.
 void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour) {
     const int cx = int(centre.x), cy = int(centre.y);
-    const int w = m_image.width(), h = m_image.height();
+    const int w = m_imageWidth, h = m_imageHeight;
     beforeDrawing(colour);
     if (diameter <= 1.0) {
         if (cx >= 0 && cx < w && cy >= 0 && cy < h)
-            m_image.setPixel(cx, cy, colour);
+            setImagePixel(cx, cy, colour);
         changed();
         return;
     }
@@ -346,14 +350,12 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
                 {int(std::floor(-half - 0.5 + o)) + 1, int(std::ceil(half - 0.5 + o)) - 1});
         }
     }
-    uchar* bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
     for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
         const int y = cy + dy;
         if (y < 0 || y >= h)
             continue;
         const auto [first, last] = m_disc.rows[std::size_t(dy + m_disc.reach)];
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        QRgb* line = imageRow(y);
         for (int x = std::max(cx + first, 0); x <= std::min(cx + last, w - 1); ++x)
             line[x] = colour;
     }
@@ -431,6 +433,7 @@ void QtDrawingSurface::paintEvent(QPaintEvent*) {
     m_repaintPending = false;
     fitImageToWidget();
     endPainting();
+    m_bits = nullptr;
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
                              m_image.height() / m_mapping.geometry().pixelRatio),
