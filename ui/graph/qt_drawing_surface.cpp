@@ -1,5 +1,6 @@
 #include "ui/graph/qt_drawing_surface.h"
 
+#include "core/vector_state.h"
 #include "graph/axis_ticks.h"
 #include "ui/platform/open_menu_accessible.h"
 #include "ui/platform/qt_text.h"
@@ -30,6 +31,14 @@ constexpr int kScaleFontPixels = 10;
 // on, down and to the right or up and to the left, its last pixels fall short of the end
 // column; below that its pixels are the ones fillStep sets.
 constexpr double kStepRise = 128.0;
+
+// The toolkit's fills and painting leave the upper halves of the vector registers in use, and
+// until they are cleared every SSE instruction after them runs several times slower: the
+// graph's mapping and the pixels this surface sets itself, and the scan that follows a clear.
+// So each call into them is followed by a clear of the upper halves.
+void afterToolkit() {
+    cleanVectorState();
+}
 
 // Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
 // even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
@@ -84,6 +93,7 @@ void QtDrawingSurface::fitImageToWidget() const {
     m_bits = nullptr;
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(background());
+    afterToolkit();
     m_imageWidth = m_image.width();
     m_imageHeight = m_image.height();
     const DeviceGeometry geometry{size.width(), size.height(), ratio};
@@ -104,8 +114,10 @@ QPainter& QtDrawingSurface::painter() const {
 
 void QtDrawingSurface::endPainting() const {
     drawPendingLines();
-    if (m_painter.isActive())
+    if (m_painter.isActive()) {
         m_painter.end();
+        afterToolkit();
+    }
     m_painterPen = false;
 }
 
@@ -119,6 +131,7 @@ void QtDrawingSurface::drawPendingLines() const {
     QPainter& painter = this->painter();
     setPen(m_pendingColour, 1.0);
     painter.drawLines(m_pendingLines.data(), int(m_pendingLines.size()));
+    afterToolkit();
     m_pendingLines.clear();
 }
 
@@ -159,6 +172,7 @@ void QtDrawingSurface::clear() {
     m_pendingLines.clear(); // the fill covers them
     m_bits = nullptr;
     m_image.fill(background());
+    afterToolkit();
     if (m_scaleSet) {
         m_scaleSet = false;
         update();
@@ -282,6 +296,7 @@ void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, Q
         const double o = centreOffset(width);
         painter.drawLine(QPointF(segment->from.x + o, segment->from.y + o),
                          QPointF(segment->to.x + o, segment->to.y + o));
+        afterToolkit();
     }
     changed();
 }
