@@ -4,6 +4,8 @@
 #include "graph/scale_map.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <optional>
 
 // Rounds to the nearest whole number, ties to even, as nearbyint does, without the libm call
@@ -43,6 +45,14 @@ public:
         if (!m_valid || !std::isfinite(y))
             return std::nan("");
         return roundToPixel(m_y.transform(y));
+    }
+    // The columns of xs[0..count) into out, or the rows of ys: what column() and row() give,
+    // one after the other with no branch between them, so that their arithmetic overlaps.
+    void columns(const float* xs, std::size_t count, double* out) const {
+        mapAll(m_x, xs, count, out);
+    }
+    void rows(const float* ys, std::size_t count, double* out) const {
+        mapAll(m_y, ys, count, out);
     }
     std::optional<DevicePoint> pixel(PointF at) const {
         const double x = column(at.x);
@@ -96,6 +106,20 @@ public:
     }
 
 private:
+    void mapAll(const ScaleMap& map, const float* in, std::size_t count, double* out) const {
+        const bool valid = m_valid;
+        for (std::size_t i = 0; i < count; ++i) {
+            // roundToPixel by selection; a non-finite coordinate has no pixel
+            const double v = map.transform(in[i]);
+            const double big = std::copysign(kWholePixels, v);
+            const double whole = std::copysign((v + big) - big, v);
+            const double rounded = std::fabs(v) < kWholePixels ? whole : v;
+            const bool finite = std::fabs(in[i]) <= std::numeric_limits<float>::max();
+            out[i] = valid && finite ? rounded : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+    static constexpr double kWholePixels = 4503599627370496.0; // 2^52
+
     bool withinMargin(DevicePoint p, double m) const {
         return p.x >= -m && p.x <= m_geometry.width - 1.0 + m && p.y >= -m &&
                p.y <= m_geometry.height - 1.0 + m;
