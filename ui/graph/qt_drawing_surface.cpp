@@ -364,6 +364,34 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
             m_disc.rows.push_back(
                 {int(std::floor(-half - 0.5 + o)) + 1, int(std::ceil(half - 0.5 + o)) - 1});
         }
+        m_disc.top = 0;
+        m_disc.bottom = -1;
+        m_disc.left = 0;
+        m_disc.right = -1;
+        for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
+            const auto [first, last] = m_disc.rows[std::size_t(dy + m_disc.reach)];
+            if (first > last)
+                continue;
+            if (m_disc.top > m_disc.bottom) {
+                m_disc.top = dy;
+                m_disc.left = first;
+                m_disc.right = last;
+            }
+            m_disc.bottom = dy;
+            m_disc.left = std::min(m_disc.left, first);
+            m_disc.right = std::max(m_disc.right, last);
+        }
+    }
+    if (m_disc.top <= m_disc.bottom && cy + m_disc.top >= 0 && cy + m_disc.bottom < h &&
+        cx + m_disc.left >= 0 && cx + m_disc.right < w) {
+        // wholly on the image: its rows as they are
+        const std::pair<int, int>* row = &m_disc.rows[std::size_t(m_disc.top + m_disc.reach)];
+        for (int y = cy + m_disc.top; y <= cy + m_disc.bottom; ++y, ++row) {
+            QRgb* line = imageRow(y) + cx;
+            std::fill(line + row->first, line + row->second + 1, colour);
+        }
+        changed();
+        return;
     }
     for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
         const int y = cy + dy;

@@ -130,6 +130,11 @@ private:
         double diameter = 0.0;
         int reach = 0;
         std::vector<std::pair<int, int>> rows; // first and last pixel from the centre, by row
+        // the box of its pixels from the centre: the rows that have any, the columns
+        int top = 0;
+        int bottom = -1;
+        int left = 0;
+        int right = -1;
     } m_disc;
     mutable PixelMapping m_mapping;
     float m_left = 0.0f;
