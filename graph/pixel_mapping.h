@@ -106,19 +106,7 @@ public:
     }
 
 private:
-    void mapAll(const ScaleMap& map, const float* in, std::size_t count, double* out) const {
-        const bool valid = m_valid;
-        for (std::size_t i = 0; i < count; ++i) {
-            // roundToPixel by selection; a non-finite coordinate has no pixel
-            const double v = map.transform(in[i]);
-            const double big = std::copysign(kWholePixels, v);
-            const double whole = std::copysign((v + big) - big, v);
-            const double rounded = std::fabs(v) < kWholePixels ? whole : v;
-            const bool finite = std::fabs(in[i]) <= std::numeric_limits<float>::max();
-            out[i] = valid && finite ? rounded : std::numeric_limits<double>::quiet_NaN();
-        }
-    }
-    static constexpr double kWholePixels = 4503599627370496.0; // 2^52
+    void mapAll(const ScaleMap& map, const float* in, std::size_t count, double* out) const;
 
     bool withinMargin(DevicePoint p, double m) const {
         return p.x >= -m && p.x <= m_geometry.width - 1.0 + m && p.y >= -m &&
