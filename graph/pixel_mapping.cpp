@@ -71,10 +71,6 @@ PixelMapping::PixelMapping(float left, float top, float right, float bottom,
         geometry.isKnown() && std::isfinite(geometry.pixelRatio) && m_x.isValid() && m_y.isValid();
 }
 
-double PixelMapping::deviceWidth(int penWidth) const {
-    return std::max(penWidth, 1) * m_geometry.pixelRatio;
-}
-
 std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
                                                    double deviceWidth) const {
     const auto a = pixel(from);

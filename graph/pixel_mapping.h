@@ -63,7 +63,9 @@ public:
     }
 
     // A pen width in pixels as a width in device pixels.
-    double deviceWidth(int penWidth) const;
+    double deviceWidth(int penWidth) const {
+        return (penWidth > 1 ? penWidth : 1) * m_geometry.pixelRatio;
+    }
     // How far outside the surface a primitive of this device width may reach and still be seen.
     static double reach(double deviceWidth) {
         // ceil by the whole part, which is exact below 2^52, without the libm call

@@ -140,10 +140,9 @@ void QtDrawingSurface::beforeDrawing(QRgb colour) const {
         drawPendingLines();
 }
 
-// One repaint of the whole widget shows every primitive drawn before it, so a primitive asks
-// for one only when none is pending. A hidden widget is repainted whole when it is shown.
-void QtDrawingSurface::changed() {
-    if (m_repaintPending || !isVisible() || !updatesEnabled())
+// A hidden widget is repainted whole when it is shown.
+void QtDrawingSurface::askForRepaint() {
+    if (!isVisible() || !updatesEnabled())
         return;
     update();
     m_repaintPending = true;

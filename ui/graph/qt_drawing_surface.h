@@ -90,7 +90,13 @@ private:
     void drawPendingLines() const;
     void beforeDrawing(QRgb colour) const;
     void setPen(QRgb colour, double width) const;
-    void changed();
+    // One repaint of the whole widget shows every primitive drawn before it, so a primitive
+    // asks for one only when none is pending.
+    void changed() {
+        if (!m_repaintPending)
+            askForRepaint();
+    }
+    void askForRepaint();
     void drawSegment(PointF from, PointF to, QRgb colour);
     void drawDeviceSegment(const DeviceSegment& segment, double width, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
