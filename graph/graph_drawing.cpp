@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -46,17 +47,44 @@ std::optional<float> valueOnRow(const PixelMapping& map, float lo, float hi, dou
     return y;
 }
 
-// The segment between two placed ends, as the surface would place it for the pen.
+// The segment between two placed ends, as the surface would place it for a pen whose cut
+// lies `margin` outside the surface (PixelMapping::segmentWithin).
 std::optional<DeviceSegment> placedSegment(const PixelMapping& map, std::optional<DevicePoint> a,
-                                           std::optional<DevicePoint> b, double width) {
+                                           std::optional<DevicePoint> b, double margin) {
     if (!a || !b)
         return std::nullopt;
-    return map.segmentOfPixels(*a, *b, width);
+    return map.segmentWithin(*a, *b, margin);
 }
 
 void drawPlacedLine(DrawingSurface& surface, PointF from, PointF to,
                     const std::optional<DeviceSegment>& segment) {
     surface.linePlaced(from, to, segment ? &*segment : nullptr);
+}
+
+// The pixel columns and rows of the coordinates the curve's primitives are placed on, worked
+// out together before the primitives are drawn (PixelMapping::columns, rows).
+struct MappedCoordinates {
+    std::vector<float> xs;
+    std::vector<float> ys;
+    std::vector<double> columns;
+    std::vector<double> rows;
+
+    void clear() {
+        xs.clear();
+        ys.clear();
+    }
+    void map(const PixelMapping& mapping) {
+        columns.resize(xs.size());
+        rows.resize(ys.size());
+        mapping.columns(xs.data(), xs.size(), columns.data());
+        mapping.rows(ys.data(), ys.size(), rows.data());
+    }
+};
+
+std::optional<DevicePoint> placedEnd(double column, double row) {
+    if (std::isnan(column) || std::isnan(row))
+        return std::nullopt;
+    return DevicePoint{column, row};
 }
 
 // The curve from its columns: each dot position once, each column's vertical runs as one
@@ -71,69 +99,116 @@ void drawReducedCurve(const ScannedGraph& g, DrawingSurface& surface) {
     const double reach = PixelMapping::reach(map.deviceWidth(kDotPen));
     const double firstRow = -reach, lastRow = g.geometry.height - 1.0 + reach;
     const double rowHeight = double(g.vmax) / (g.geometry.height - 1.0); // in values
-    surface.setPenWidth(kDotPen);
-    for (const PixelColumn& c : g.curve.columns()) {
+    const auto& columns = g.curve.columns();
+    MappedCoordinates mapped;
+    mapped.xs.reserve(columns.size());
+    mapped.ys.reserve(2 * columns.size());
+
+    // each used column and the ends of its dot ranges, from the top down
+    for (const PixelColumn& c : columns) {
         if (!c.used)
             continue;
-        const double column = map.column(c.x);
-        double nextRow = firstRow; // rows above this one are dotted already
+        mapped.xs.push_back(c.x);
         const auto& spans = c.dots.spans();
         for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-            const double rowOfHi = map.row(it->hi);
-            const bool single = it->lo == it->hi;
+            mapped.ys.push_back(it->hi);
+            mapped.ys.push_back(it->lo);
+        }
+    }
+    mapped.map(map);
+    surface.setPenWidth(kDotPen);
+    const double* column = mapped.columns.data();
+    const double* ends = mapped.rows.data();
+    for (const PixelColumn& c : columns) {
+        if (!c.used)
+            continue;
+        double nextRow = firstRow; // rows above this one are dotted already
+        const auto& spans = c.dots.spans();
+        for (auto it = spans.rbegin(); it != spans.rend(); ++it, ends += 2) {
+            const double rowOfHi = ends[0], rowOfLo = ends[1];
             const double top = std::max(rowOfHi, nextRow);
-            const double bottom = std::min(single ? rowOfHi : map.row(it->lo), lastRow);
+            const double bottom = std::min(rowOfLo, lastRow);
             for (double r = top; r <= bottom; ++r) {
-                // where the row's upper edge lies, as the inverse of the vertical mapping
-                const auto guess = float(double(g.vmax) - (r + 0.5) * rowHeight);
-                const auto y = single ? std::optional<float>(it->lo)
-                                      : valueOnRow(map, it->lo, it->hi, r, guess);
+                // On the row of lo, lo is the smallest value that reaches it; on the others,
+                // the search starts where the row's upper edge lies, as the inverse of the
+                // vertical mapping.
+                const auto y = r == rowOfLo
+                                   ? std::optional<float>(it->lo)
+                                   : valueOnRow(map, it->lo, it->hi, r,
+                                                float(double(g.vmax) - (r + 0.5) * rowHeight));
                 if (!y)
                     continue;
                 if (placed)
-                    surface.plotPlaced({c.x, *y}, {column, r});
+                    surface.plotPlaced({c.x, *y}, {*column, r});
                 else
                     surface.plotPoint({c.x, *y});
             }
             nextRow = std::max(nextRow, bottom + 1.0);
         }
+        ++column;
     }
+
     surface.setPenWidth(kLinePen);
-    const double lineWidth = map.deviceWidth(kLinePen);
-    for (const PixelColumn& c : g.curve.columns()) {
+    if (!placed) {
+        for (const PixelColumn& c : columns) {
+            for (const Span& s : c.lines.spans()) {
+                surface.setCurrentPosition({c.x, s.hi});
+                surface.lineTo({c.x, s.lo});
+            }
+        }
+        for (const Segment& s : g.curve.crossings()) {
+            surface.setCurrentPosition(s.from);
+            surface.lineTo(s.to);
+        }
+        return;
+    }
+    const double lineMargin =
+        PixelMapping::reach(map.deviceWidth(kLinePen)) + PixelMapping::kSegmentMargin;
+    // each column with vertical runs and the runs' ends
+    mapped.clear();
+    for (const PixelColumn& c : columns) {
         const auto& spans = c.lines.spans();
         if (spans.empty())
             continue;
-        const double column = map.column(c.x);
+        mapped.xs.push_back(c.x);
         for (const Span& s : spans) {
-            const PointF from{c.x, s.hi}, to{c.x, s.lo};
-            if (!placed) {
-                surface.setCurrentPosition(from);
-                surface.lineTo(to);
-                continue;
-            }
-            const auto end = [&](float y) {
-                const double r = map.row(y);
-                return std::isnan(column) || std::isnan(r)
-                           ? std::nullopt
-                           : std::optional<DevicePoint>(DevicePoint{column, r});
-            };
-            drawPlacedLine(surface, from, to, placedSegment(map, end(s.hi), end(s.lo), lineWidth));
+            mapped.ys.push_back(s.hi);
+            mapped.ys.push_back(s.lo);
         }
     }
-    // consecutive crossings mostly share an end: its pixel is found once
-    PointF lastEnd{NAN, NAN};
-    std::optional<DevicePoint> lastEndPixel;
-    for (const Segment& s : g.curve.crossings()) {
-        if (!placed) {
-            surface.setCurrentPosition(s.from);
-            surface.lineTo(s.to);
+    mapped.map(map);
+    column = mapped.columns.data();
+    ends = mapped.rows.data();
+    for (const PixelColumn& c : columns) {
+        const auto& spans = c.lines.spans();
+        if (spans.empty())
             continue;
+        for (const Span& s : spans) {
+            drawPlacedLine(surface, {c.x, s.hi}, {c.x, s.lo},
+                           placedSegment(map, placedEnd(*column, ends[0]),
+                                         placedEnd(*column, ends[1]), lineMargin));
+            ends += 2;
         }
-        const auto from = s.from == lastEnd ? lastEndPixel : map.pixel(s.from);
-        lastEnd = s.to;
-        lastEndPixel = map.pixel(s.to);
-        drawPlacedLine(surface, s.from, s.to, placedSegment(map, from, lastEndPixel, lineWidth));
+        ++column;
+    }
+    // both ends of every segment between columns
+    const auto& crossings = g.curve.crossings();
+    mapped.clear();
+    for (const Segment& s : crossings) {
+        mapped.xs.push_back(s.from.x);
+        mapped.xs.push_back(s.to.x);
+        mapped.ys.push_back(s.from.y);
+        mapped.ys.push_back(s.to.y);
+    }
+    mapped.map(map);
+    column = mapped.columns.data();
+    ends = mapped.rows.data();
+    for (const Segment& s : crossings) {
+        drawPlacedLine(surface, s.from, s.to,
+                       placedSegment(map, placedEnd(column[0], ends[0]),
+                                     placedEnd(column[1], ends[1]), lineMargin));
+        column += 2;
+        ends += 2;
     }
 }
 

@@ -2,6 +2,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kWholePixels = 4503599627370496.0; // 2^52
+
+// roundToPixel by selection, and no pixel for a non-finite coordinate
+double mappedCoordinate(const ScaleMap& map, bool valid, float s) {
+    const double v = map.transform(s);
+    const double big = std::copysign(kWholePixels, v);
+    const double whole = std::copysign((v + big) - big, v);
+    const double rounded = std::fabs(v) < kWholePixels ? whole : v;
+    const bool finite = std::fabs(s) <= std::numeric_limits<float>::max();
+    return valid && finite ? rounded : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The same four coordinates at a time, lane by lane: the same operations in the same order,
+// the signs and the selections done on the bits.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mapCoordinates(const ScaleMap& map, bool valid, const float* in, std::size_t count,
+                    double* out) {
+    using Doubles = double __attribute__((vector_size(32)));
+    using Bits = std::int64_t __attribute__((vector_size(32)));
+    constexpr std::size_t kLanes = 4;
+    constexpr std::int64_t kSign = std::numeric_limits<std::int64_t>::min();
+    const double s1 = map.scaleStart(), p1 = map.paintStart(), factor = map.factor();
+    const Bits notANumber = Bits(Doubles{} + std::numeric_limits<double>::quiet_NaN());
+    const Bits wholeBits = Bits(Doubles{} + kWholePixels);
+    std::size_t i = 0;
+    if (valid) {
+        for (; i + kLanes <= count; i += kLanes) {
+            const Doubles s = {in[i], in[i + 1], in[i + 2], in[i + 3]};
+            const Doubles v = p1 + (s - s1) * factor;
+            const Bits sign = Bits(v) & kSign;
+            const Doubles big = Doubles(wholeBits | sign);
+            const Doubles t = (v + big) - big;
+            const Bits whole = (Bits(t) & ~kSign) | sign;
+            const Bits small = Doubles(Bits(v) & ~kSign) < kWholePixels;
+            const Bits rounded = (whole & small) | (Bits(v) & ~small);
+            const Bits finite =
+                Doubles(Bits(s) & ~kSign) <= double(std::numeric_limits<float>::max());
+            const Bits result = (rounded & finite) | (notANumber & ~finite);
+            std::memcpy(out + i, &result, sizeof result);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = mappedCoordinate(map, valid, in[i]);
+}
+
+} // namespace
+
+void PixelMapping::mapAll(const ScaleMap& map, const float* in, std::size_t count,
+                          double* out) const {
+    mapCoordinates(map, m_valid, in, count, out);
+}
 
 PixelMapping::PixelMapping(float left, float top, float right, float bottom,
                            DeviceGeometry geometry)
@@ -10,22 +69,6 @@ PixelMapping::PixelMapping(float left, float top, float right, float bottom,
       m_bottom(bottom) {
     m_valid =
         geometry.isKnown() && std::isfinite(geometry.pixelRatio) && m_x.isValid() && m_y.isValid();
-}
-
-std::optional<DevicePoint> PixelMapping::pixel(PointF at) const {
-    const double x = column(at.x);
-    const double y = row(at.y);
-    if (std::isnan(x) || std::isnan(y))
-        return std::nullopt;
-    return DevicePoint{x, y};
-}
-
-double PixelMapping::deviceWidth(int penWidth) const {
-    return std::max(penWidth, 1) * m_geometry.pixelRatio;
-}
-
-double PixelMapping::reach(double deviceWidth) {
-    return std::ceil(deviceWidth / 2.0) + 1.0;
 }
 
 std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
@@ -37,20 +80,14 @@ std::optional<DeviceSegment> PixelMapping::segment(PointF from, PointF to,
     return segmentOfPixels(*a, *b, deviceWidth);
 }
 
-std::optional<DeviceSegment> PixelMapping::segmentOfPixels(DevicePoint pa, DevicePoint pb,
-                                                           double deviceWidth) const {
+// The margin is far enough out that the cut changes the visible part's slope by nothing a
+// pixel shows, near enough that the painter still draws it exactly.
+std::optional<DeviceSegment> PixelMapping::cutSegment(DevicePoint pa, DevicePoint pb,
+                                                      double m) const {
     const DevicePoint* a = &pa;
     const DevicePoint* b = &pb;
-    // Far enough out that the cut changes the visible part's slope by nothing a pixel shows,
-    // near enough that the painter still draws it exactly.
-    const double m = reach(deviceWidth) + kSegmentMargin;
     const double xmin = -m, ymin = -m;
     const double xmax = m_geometry.width - 1.0 + m, ymax = m_geometry.height - 1.0 + m;
-    auto inside = [&](DevicePoint p) {
-        return p.x >= xmin && p.x <= xmax && p.y >= ymin && p.y <= ymax;
-    };
-    if (inside(*a) && inside(*b))
-        return DeviceSegment{*a, *b};
 
     // Liang-Barsky on the whole-pixel ends. A cut end lies exactly on the boundary that cut it.
     const double dx = b->x - a->x, dy = b->y - a->y;

@@ -4,6 +4,8 @@
 #include "graph/scale_map.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <optional>
 
 // Rounds to the nearest whole number, ties to even, as nearbyint does, without the libm call
@@ -44,12 +46,36 @@ public:
             return std::nan("");
         return roundToPixel(m_y.transform(y));
     }
-    std::optional<DevicePoint> pixel(PointF at) const;
+    // The columns of xs[0..count) into out, or the rows of ys: what column() and row() give,
+    // one after the other with no branch between them, so that their arithmetic overlaps.
+    void columns(const float* xs, std::size_t count, double* out) const {
+        mapAll(m_x, xs, count, out);
+    }
+    void rows(const float* ys, std::size_t count, double* out) const {
+        mapAll(m_y, ys, count, out);
+    }
+    std::optional<DevicePoint> pixel(PointF at) const {
+        const double x = column(at.x);
+        const double y = row(at.y);
+        if (std::isnan(x) || std::isnan(y))
+            return std::nullopt;
+        return DevicePoint{x, y};
+    }
 
     // A pen width in pixels as a width in device pixels.
-    double deviceWidth(int penWidth) const;
+    double deviceWidth(int penWidth) const {
+        return (penWidth > 1 ? penWidth : 1) * m_geometry.pixelRatio;
+    }
     // How far outside the surface a primitive of this device width may reach and still be seen.
-    static double reach(double deviceWidth);
+    static double reach(double deviceWidth) {
+        // ceil by the whole part, which is exact below 2^52, without the libm call
+        const double half = deviceWidth / 2.0;
+        if (half >= 0.0 && half < 4503599627370496.0) {
+            const double whole = double(static_cast<long long>(half));
+            return (whole < half ? whole + 1.0 : whole) + 1.0;
+        }
+        return std::ceil(half) + 1.0;
+    }
     // How far outside the surface, in device pixels, a segment is cut.
     static constexpr double kSegmentMargin = 65536.0;
 
@@ -58,14 +84,21 @@ public:
     std::optional<DeviceSegment> segment(PointF from, PointF to, double deviceWidth) const;
     // The same for ends already placed on their pixels (pixel()).
     std::optional<DeviceSegment> segmentOfPixels(DevicePoint a, DevicePoint b,
-                                                 double deviceWidth) const;
+                                                 double deviceWidth) const {
+        return segmentWithin(a, b, reach(deviceWidth) + kSegmentMargin);
+    }
+    // The same with the margin of the cut (reach + kSegmentMargin) worked out already; a
+    // segment with both ends inside it is kept as it is.
+    std::optional<DeviceSegment> segmentWithin(DevicePoint a, DevicePoint b, double margin) const {
+        if (withinMargin(a, margin) && withinMargin(b, margin))
+            return DeviceSegment{a, b};
+        return cutSegment(a, b, margin);
+    }
     // The centre pixel of a dot of this device diameter; nothing when it cannot be seen.
     std::optional<DevicePoint> dotCentre(PointF at, double diameter) const;
     // Whether a dot of this device diameter centred on this pixel can be seen.
     bool dotShows(DevicePoint centre, double diameter) const {
-        const double m = reach(diameter);
-        return centre.x >= -m && centre.x <= m_geometry.width - 1.0 + m && centre.y >= -m &&
-               centre.y <= m_geometry.height - 1.0 + m;
+        return withinMargin(centre, reach(diameter));
     }
 
     // The same scale on the same pixels.
@@ -75,6 +108,14 @@ public:
     }
 
 private:
+    void mapAll(const ScaleMap& map, const float* in, std::size_t count, double* out) const;
+
+    bool withinMargin(DevicePoint p, double m) const {
+        return p.x >= -m && p.x <= m_geometry.width - 1.0 + m && p.y >= -m &&
+               p.y <= m_geometry.height - 1.0 + m;
+    }
+    std::optional<DeviceSegment> cutSegment(DevicePoint a, DevicePoint b, double margin) const;
+
     DeviceGeometry m_geometry;
     ScaleMap m_x;
     ScaleMap m_y;

@@ -18,6 +18,10 @@ public:
     }
     double transform(double s) const { return m_p1 + (s - m_s1) * m_cnv; }
     double invTransform(double p) const { return m_s1 + (p - m_p1) / m_cnv; }
+    // Its terms: transform(s) is paintStart() + (s - scaleStart()) * factor().
+    double scaleStart() const { return m_s1; }
+    double paintStart() const { return m_p1; }
+    double factor() const { return m_cnv; }
 
 private:
     double m_s1 = 0.0;

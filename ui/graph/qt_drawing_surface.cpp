@@ -1,5 +1,6 @@
 #include "ui/graph/qt_drawing_surface.h"
 
+#include "core/vector_state.h"
 #include "graph/axis_ticks.h"
 #include "ui/platform/open_menu_accessible.h"
 #include "ui/platform/qt_text.h"
@@ -30,6 +31,14 @@ constexpr int kScaleFontPixels = 10;
 // on, down and to the right or up and to the left, its last pixels fall short of the end
 // column; below that its pixels are the ones fillStep sets.
 constexpr double kStepRise = 128.0;
+
+// The toolkit's fills and painting leave the upper halves of the vector registers in use, and
+// until they are cleared every SSE instruction after them runs several times slower: the
+// graph's mapping and the pixels this surface sets itself, and the scan that follows a clear.
+// So each call into them is followed by a clear of the upper halves.
+void afterToolkit() {
+    cleanVectorState();
+}
 
 // Whole or half-pixel offset that centres an odd-width primitive on its pixel and an
 // even-width one on the pixel's corner, so that neither lands on a pixel-centre boundary.
@@ -65,6 +74,7 @@ DeviceGeometry QtDrawingSurface::deviceGeometry() const {
 QImage QtDrawingSurface::image() const {
     fitImageToWidget();
     endPainting(); // the copy shares the pixels: nothing may draw on them behind its back
+    m_bits = nullptr;
     return m_image;
 }
 
@@ -80,8 +90,12 @@ void QtDrawingSurface::fitImageToWidget() const {
     if (!m_image.isNull() && m_image.size() == size && m_mapping.geometry().pixelRatio == ratio)
         return;
     endPainting();
+    m_bits = nullptr;
     m_image = QImage(size, QImage::Format_RGB32);
     m_image.fill(background());
+    afterToolkit();
+    m_imageWidth = m_image.width();
+    m_imageHeight = m_image.height();
     const DeviceGeometry geometry{size.width(), size.height(), ratio};
     if (m_userScale)
         m_mapping = PixelMapping(m_left, m_top, m_right, m_bottom, geometry);
@@ -91,15 +105,19 @@ void QtDrawingSurface::fitImageToWidget() const {
 }
 
 QPainter& QtDrawingSurface::painter() const {
-    if (!m_painter.isActive())
+    if (!m_painter.isActive()) {
+        m_bits = nullptr;
         m_painter.begin(&m_image);
+    }
     return m_painter;
 }
 
 void QtDrawingSurface::endPainting() const {
     drawPendingLines();
-    if (m_painter.isActive())
+    if (m_painter.isActive()) {
         m_painter.end();
+        afterToolkit();
+    }
     m_painterPen = false;
 }
 
@@ -113,6 +131,7 @@ void QtDrawingSurface::drawPendingLines() const {
     QPainter& painter = this->painter();
     setPen(m_pendingColour, 1.0);
     painter.drawLines(m_pendingLines.data(), int(m_pendingLines.size()));
+    afterToolkit();
     m_pendingLines.clear();
 }
 
@@ -121,10 +140,9 @@ void QtDrawingSurface::beforeDrawing(QRgb colour) const {
         drawPendingLines();
 }
 
-// One repaint of the whole widget shows every primitive drawn before it, so a primitive asks
-// for one only when none is pending. A hidden widget is repainted whole when it is shown.
-void QtDrawingSurface::changed() {
-    if (m_repaintPending || !isVisible() || !updatesEnabled())
+// A hidden widget is repainted whole when it is shown.
+void QtDrawingSurface::askForRepaint() {
+    if (!isVisible() || !updatesEnabled())
         return;
     update();
     m_repaintPending = true;
@@ -151,7 +169,9 @@ void QtDrawingSurface::setPen(QRgb colour, double width) const {
 void QtDrawingSurface::clear() {
     fitImageToWidget();
     m_pendingLines.clear(); // the fill covers them
+    m_bits = nullptr;
     m_image.fill(background());
+    afterToolkit();
     if (m_scaleSet) {
         m_scaleSet = false;
         update();
@@ -275,12 +295,9 @@ void QtDrawingSurface::drawDeviceSegment(const DeviceSegment& s, double width, Q
         const double o = centreOffset(width);
         painter.drawLine(QPointF(segment->from.x + o, segment->from.y + o),
                          QPointF(segment->to.x + o, segment->to.y + o));
+        afterToolkit();
     }
     changed();
-}
-
-bool QtDrawingSurface::onImage(DevicePoint p) const {
-    return p.x >= 0.0 && p.x < m_image.width() && p.y >= 0.0 && p.y < m_image.height();
 }
 
 void QtDrawingSurface::fillStep(int x0, int y0, int x1, int y1, QRgb colour) {
@@ -290,39 +307,40 @@ void QtDrawingSurface::fillStep(int x0, int y0, int x1, int y1, QRgb colour) {
     const int fromRow = right ? y0 : y0 + (y1 > y0 ? 1 : y1 < y0 ? -1 : 0);
     const int toRow = right ? y1 + (y1 > y0 ? -1 : y1 < y0 ? 1 : 0) : y1;
     if (y0 == y1) {
-        m_image.setPixel(x0, y0, colour);
-        m_image.setPixel(x1, y1, colour);
+        QRgb* line = imageRow(y0);
+        line[x0] = colour;
+        line[x1] = colour;
         return;
     }
     fillColumn(along, std::min(fromRow, toRow), std::max(fromRow, toRow), colour);
     if (right)
-        m_image.setPixel(x1, y1, colour);
+        setImagePixel(x1, y1, colour);
     else
-        m_image.setPixel(x0, y0, colour);
+        setImagePixel(x0, y0, colour);
 }
 
 void QtDrawingSurface::fillColumn(int x, int top, int bottom, QRgb colour) {
-    if (x < 0 || x >= m_image.width())
+    if (x < 0 || x >= m_imageWidth)
         return;
     top = std::max(top, 0);
-    bottom = std::min(bottom, m_image.height() - 1);
+    bottom = std::min(bottom, m_imageHeight - 1);
     if (top > bottom)
         return;
-    uchar* bits = m_image.bits() + x * qsizetype(sizeof(QRgb));
-    const qsizetype stride = m_image.bytesPerLine();
-    for (int y = top; y <= bottom; ++y)
-        *reinterpret_cast<QRgb*>(bits + y * stride) = colour;
+    uchar* bits = reinterpret_cast<uchar*>(imageRow(top) + x);
+    const qsizetype stride = m_stride;
+    for (int y = top; y <= bottom; ++y, bits += stride)
+        *reinterpret_cast<QRgb*>(bits) = colour;
 }
 
 // A filled disc: every pixel whose centre lies inside the circle of this diameter; a one-pixel
 // dot is its centre pixel alone.
 void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour) {
     const int cx = int(centre.x), cy = int(centre.y);
-    const int w = m_image.width(), h = m_image.height();
+    const int w = m_imageWidth, h = m_imageHeight;
     beforeDrawing(colour);
     if (diameter <= 1.0) {
         if (cx >= 0 && cx < w && cy >= 0 && cy < h)
-            m_image.setPixel(cx, cy, colour);
+            setImagePixel(cx, cy, colour);
         changed();
         return;
     }
@@ -345,15 +363,41 @@ void QtDrawingSurface::fillDot(DevicePoint centre, double diameter, QRgb colour)
             m_disc.rows.push_back(
                 {int(std::floor(-half - 0.5 + o)) + 1, int(std::ceil(half - 0.5 + o)) - 1});
         }
+        m_disc.top = 0;
+        m_disc.bottom = -1;
+        m_disc.left = 0;
+        m_disc.right = -1;
+        for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
+            const auto [first, last] = m_disc.rows[std::size_t(dy + m_disc.reach)];
+            if (first > last)
+                continue;
+            if (m_disc.top > m_disc.bottom) {
+                m_disc.top = dy;
+                m_disc.left = first;
+                m_disc.right = last;
+            }
+            m_disc.bottom = dy;
+            m_disc.left = std::min(m_disc.left, first);
+            m_disc.right = std::max(m_disc.right, last);
+        }
     }
-    uchar* bits = m_image.bits();
-    const qsizetype stride = m_image.bytesPerLine();
+    if (m_disc.top <= m_disc.bottom && cy + m_disc.top >= 0 && cy + m_disc.bottom < h &&
+        cx + m_disc.left >= 0 && cx + m_disc.right < w) {
+        // wholly on the image: its rows as they are
+        const std::pair<int, int>* row = &m_disc.rows[std::size_t(m_disc.top + m_disc.reach)];
+        for (int y = cy + m_disc.top; y <= cy + m_disc.bottom; ++y, ++row) {
+            QRgb* line = imageRow(y) + cx;
+            std::fill(line + row->first, line + row->second + 1, colour);
+        }
+        changed();
+        return;
+    }
     for (int dy = -m_disc.reach; dy <= m_disc.reach; ++dy) {
         const int y = cy + dy;
         if (y < 0 || y >= h)
             continue;
         const auto [first, last] = m_disc.rows[std::size_t(dy + m_disc.reach)];
-        auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        QRgb* line = imageRow(y);
         for (int x = std::max(cx + first, 0); x <= std::min(cx + last, w - 1); ++x)
             line[x] = colour;
     }
@@ -431,6 +475,7 @@ void QtDrawingSurface::paintEvent(QPaintEvent*) {
     m_repaintPending = false;
     fitImageToWidget();
     endPainting();
+    m_bits = nullptr;
     QPainter painter(this);
     painter.drawImage(QRectF(0, 0, m_image.width() / m_mapping.geometry().pixelRatio,
                              m_image.height() / m_mapping.geometry().pixelRatio),

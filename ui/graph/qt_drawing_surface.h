@@ -90,18 +90,41 @@ private:
     void drawPendingLines() const;
     void beforeDrawing(QRgb colour) const;
     void setPen(QRgb colour, double width) const;
-    void changed();
+    // One repaint of the whole widget shows every primitive drawn before it, so a primitive
+    // asks for one only when none is pending.
+    void changed() {
+        if (!m_repaintPending)
+            askForRepaint();
+    }
+    void askForRepaint();
     void drawSegment(PointF from, PointF to, QRgb colour);
     void drawDeviceSegment(const DeviceSegment& segment, double width, QRgb colour);
     void fillDot(DevicePoint centre, double diameter, QRgb colour);
     void fillColumn(int x, int top, int bottom, QRgb colour);
-    bool onImage(DevicePoint p) const;
+    bool onImage(DevicePoint p) const {
+        return p.x >= 0.0 && p.x < m_imageWidth && p.y >= 0.0 && p.y < m_imageHeight;
+    }
+    // The image's pixel row y, written directly. The primitives that set pixels themselves
+    // write through a pointer taken once (which detaches the image); whatever may share or
+    // replace the pixels (a copy handed out, the painter, a fill, a new image) lets it go.
+    QRgb* imageRow(int y) {
+        if (!m_bits) {
+            m_bits = m_image.bits();
+            m_stride = m_image.bytesPerLine();
+        }
+        return reinterpret_cast<QRgb*>(m_bits + y * m_stride);
+    }
+    void setImagePixel(int x, int y, QRgb colour) { imageRow(y)[x] = colour; }
     void fillStep(int x0, int y0, int x1, int y1, QRgb colour);
     QRect markerRect(QPoint devicePixel) const;
     bool graphScaleSet() const;
     void paintScale(QPainter& painter) const;
 
     mutable QImage m_image;
+    mutable uchar* m_bits = nullptr; // m_image's pixels while nothing else may hold them
+    mutable qsizetype m_stride = 0;
+    mutable int m_imageWidth = 0;
+    mutable int m_imageHeight = 0;
     mutable QPainter m_painter;        // open on m_image while primitives are being drawn
     mutable bool m_painterPen = false; // the painter has the pen below
     mutable QRgb m_penColour = 0;
@@ -113,6 +136,11 @@ private:
         double diameter = 0.0;
         int reach = 0;
         std::vector<std::pair<int, int>> rows; // first and last pixel from the centre, by row
+        // the box of its pixels from the centre: the rows that have any, the columns
+        int top = 0;
+        int bottom = -1;
+        int left = 0;
+        int right = -1;
     } m_disc;
     mutable PixelMapping m_mapping;
     float m_left = 0.0f;

@@ -239,6 +239,56 @@ private slots:
         QCOMPARE(picture(big.image(), big.background()), picture(painted, big.background()));
     }
 
+    // A dot that the image's edges cut is the part of the same dot drawn whole further in:
+    // every position from wholly off each edge to wholly inside, at the screen's pixel ratio.
+    void dotsAtTheEdgesAreTheirWholeDotsCut_data() {
+        QTest::addColumn<int>("pen");
+        QTest::newRow("the curve's dot") << 5;
+        QTest::newRow("the minimum's dot") << 8;
+        QTest::newRow("a one-pixel dot") << 1;
+        QTest::newRow("a two-pixel dot") << 2;
+    }
+    void dotsAtTheEdgesAreTheirWholeDotsCut() {
+        QFETCH(int, pen);
+        const double ratio = surface->devicePixelRatioF();
+        constexpr int kSide = 7, kPad = 20;
+        const auto surfaceOf = [&](int side) {
+            auto s = std::make_unique<QtDrawingSurface>();
+            s->resize(side, side);
+            s->setScale(0.0f, 0.0f, float((side * ratio - 1) / ratio),
+                        float((side * ratio - 1) / ratio));
+            s->setPenWidth(pen);
+            return s;
+        };
+        auto small = surfaceOf(kSide);
+        auto big = surfaceOf(kSide + 2 * kPad);
+        const int device = small->deviceGeometry().width, pad = int(kPad * ratio);
+        for (int y = -12; y < device + 12; ++y) {
+            for (int x = -12; x < device + 12; ++x) {
+                small->clear();
+                big->clear();
+                small->plotPoint({float(x / ratio), float(y / ratio)});
+                big->plotPoint({float((x + pad) / ratio), float((y + pad) / ratio)});
+                const QImage whole = big->image().copy(pad, pad, device, device);
+                if (small->image() != whole)
+                    QCOMPARE(picture(small->image(), small->background()),
+                             picture(whole, big->background()));
+            }
+        }
+    }
+
+    // A copy of the image keeps the pixels it was taken with while the surface draws on.
+    void anImageTakenKeepsItsPixels() {
+        draw({dot({4, 3}, 5)});
+        const QImage before = surface->image();
+        draw({line({0, 0}, {0, 6}), line({8, 0}, {7, 6}), dot({1, 1}, 5), dot({6, 5}, 1)});
+        QCOMPARE(picture(before, surface->background()),
+                 (QStringList{".........", "...###...", "..#####..", "..#####..", "..#####..",
+                              "...###...", "........."}));
+        QCOMPARE(shown(), (QStringList{"####....#", "######.#.", "########.", "########.",
+                                       "#.######.", "#..#####.", "#......#."}));
+    }
+
     void drawingMovesTheCurrentPosition() {
         surface->setCurrentPosition({1, 1});
         surface->lineTo({5, 1});
