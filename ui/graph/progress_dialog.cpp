@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -84,12 +85,19 @@ void DialogScanWaiter::wait(const std::function<void()>& scan) {
     QWidget* window = m_parent ? m_parent->window() : nullptr;
     m_windowActive = window && QApplication::activeWindow() == window;
     QEventLoop loop;
-    const std::unique_ptr<QThread> worker(QThread::create(scan));
+    // The scan's results pass to this thread when the worker has finished. Qt's wait for it
+    // synchronizes on a lock of its own; the flag says so in terms the thread check follows.
+    std::atomic<bool> scanned{false};
+    const std::unique_ptr<QThread> worker(QThread::create([&scan, &scanned] {
+        scan();
+        scanned.store(true, std::memory_order_release);
+    }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
     worker->start();
     loop.exec();
     worker->wait();
+    [[maybe_unused]] const bool done = scanned.load(std::memory_order_acquire);
     if (dialog.isVisible())
         dialog.setValue(kDialogSteps);
 }
