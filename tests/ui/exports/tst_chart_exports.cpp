@@ -1,3 +1,4 @@
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
@@ -57,18 +58,8 @@ class TestChartExports : public QObject {
         return windowChild<T>(*m_window, name);
     }
     GraphExports* exports() const { return m_window->findChild<GraphExports*>(); }
-    void type(const QStringList& texts) {
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-    }
-    void draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        type(texts);
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-    }
+    void type(const QStringList& texts) { typeIntoWindow(*m_window, texts); }
+    void draw(const QStringList& texts) { drawInWindow(*m_window, texts); }
     // The chart's point `p` on an image of the chart `scale` times its size.
     static QPoint pixelOf(QPointF p, double scale) {
         return QPoint(int(std::floor(p.x() * scale)), int(std::floor(p.y() * scale)));

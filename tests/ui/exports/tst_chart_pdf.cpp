@@ -1,3 +1,4 @@
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
@@ -58,15 +59,7 @@ class TestChartPdf : public QObject {
         return windowChild<T>(*m_window, name);
     }
     GraphExports* exports() const { return m_window->findChild<GraphExports*>(); }
-    void draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-    }
+    void draw(const QStringList& texts) { drawInWindow(*m_window, texts); }
 
 private slots:
     void initTestCase() {

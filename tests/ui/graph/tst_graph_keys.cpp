@@ -1,4 +1,5 @@
 #include "tests/ui/contrast.h"
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
@@ -43,15 +44,7 @@ class TestGraphKeys : public QObject {
         return {line("readoutHorizontal"), line("readoutVertical"), line("readoutSmallest"),
                 line("readoutPoint")};
     }
-    void draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-    }
+    void draw(const QStringList& texts) { drawInWindow(*m_window, texts); }
     // The surface as it shows on the screen: its image with whatever is painted over it.
     QImage shown() const {
         return surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);

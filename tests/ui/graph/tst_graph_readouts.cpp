@@ -1,3 +1,4 @@
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/queued_events.h"
 #include "tests/ui/wait_limits.h"
@@ -57,16 +58,7 @@ class TestGraphReadouts : public QObject {
     QtDrawingSurface* surface() const { return find<QtDrawingSurface>("GraphicPicBx"); }
     GraphExports* exports() const { return m_window->findChild<GraphExports*>(); }
     // Draws a graph with the texts typed in; returns the boxes it showed, each closed.
-    QList<SeenBox> draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-        return closer.boxes;
-    }
+    QList<SeenBox> draw(const QStringList& texts) { return drawInWindow(*m_window, texts); }
     // What hovering at x shows, as the tooltip event after the hover delay brings it.
     QString hover(int x) {
         const QPoint at(x, surface()->height() / 2);

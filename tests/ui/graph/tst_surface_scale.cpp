@@ -1,3 +1,4 @@
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
@@ -60,15 +61,7 @@ class TestSurfaceScale : public QObject {
     }
     QtDrawingSurface* surface() const { return find<QtDrawingSurface>("GraphicPicBx"); }
     QAction& showScale() const { return m_window->findChild<GraphExports*>()->showScaleAction(); }
-    void draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-    }
+    void draw(const QStringList& texts) { drawInWindow(*m_window, texts); }
     QImage shown() const {
         return surface()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }

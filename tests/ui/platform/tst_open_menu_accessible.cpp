@@ -1,3 +1,4 @@
+#include "tests/ui/draw_in_window.h"
 #include "tests/ui/modal_closer.h"
 #include "tests/ui/wait_limits.h"
 #include "tests/ui/window_children.h"
@@ -61,15 +62,7 @@ class TestOpenMenuAccessible : public QObject {
     template <typename T> T* find(const QString& name) const {
         return windowChild<T>(*m_window, name);
     }
-    void draw(const QStringList& texts) {
-        ModalCloser closer;
-        find<QAction>("mnuWindowDrawGraph")->trigger();
-        for (int k = 0; k < texts.size(); ++k) {
-            find<QLineEdit>(kInputs[k])->setFocus();
-            QTest::keyClicks(find<QLineEdit>(kInputs[k]), texts[k]);
-        }
-        QTest::mouseClick(find<QPushButton>("CountBtn"), Qt::LeftButton);
-    }
+    void draw(const QStringList& texts) { drawInWindow(*m_window, texts); }
     // A right click on the control; `look` runs on the menu while it is open, and the menu is
     // closed after it unless the look closed it.
     bool openMenu(QWidget& control, const std::function<void(QMenu&)>& look) {
