@@ -12,6 +12,7 @@
 // --benchmark_repetitions=5. The peak_MiB counter is the process's peak resident size so far:
 // run BM_CsvSave alone in a process to compare it with bench_graph's BM_DrawGraph/-2/2.
 #include "bench/longest_grid.h"
+#include "bench/median.h"
 #include "bench/peak_memory.h"
 #include "bench/qt_benchmarks.h"
 #include "core/number_to_text.h"
@@ -166,13 +167,9 @@ void BM_CsvSaveOverBytes(benchmark::State& state) {
         ratios.push_back(sv / fl);
         state.SetIterationTime((sv + fl) / 1000.0);
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["save_ms"] = median(saves);
-    state.counters["bytes_ms"] = median(floors);
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["save_ms"] = medianOf(saves);
+    state.counters["bytes_ms"] = medianOf(floors);
     state.counters["MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_CsvSaveOverBytes)

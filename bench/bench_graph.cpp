@@ -26,6 +26,7 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen. The peak_MiB counter is the process's peak resident size
 // so far, so compare sizes one per process (bench/peak-memory does that).
+#include "bench/median.h"
 #include "bench/peak_memory.h"
 #include "bench/qt_benchmarks.h"
 #include "core/count_index.h"
@@ -296,13 +297,9 @@ void BM_DrawGraphOverFloor(benchmark::State& state) {
         state.SetIterationTime((f + d) / 1000.0);
     }
     benchmark::DoNotOptimize(r);
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["floor_ms"] = median(floors);
-    state.counters["draw_ms"] = median(draws);
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["floor_ms"] = medianOf(floors);
+    state.counters["draw_ms"] = medianOf(draws);
 }
 
 // The vector floor, the two-power floor and DrawGraph timed back to back in each iteration:
@@ -337,15 +334,11 @@ void BM_DrawGraphOverVectorFloor(benchmark::State& state) {
         state.SetIterationTime((v + f + d) / 1000.0);
     }
     benchmark::DoNotOptimize(r);
-    const auto median = [](std::vector<double> x) {
-        std::sort(x.begin(), x.end());
-        return x.empty() ? 0.0 : x[x.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["floor2_ratio"] = median(floorRatios);
-    state.counters["vector_ms"] = median(vectors);
-    state.counters["floor_ms"] = median(floors);
-    state.counters["draw_ms"] = median(draws);
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["floor2_ratio"] = medianOf(floorRatios);
+    state.counters["vector_ms"] = medianOf(vectors);
+    state.counters["floor_ms"] = medianOf(floors);
+    state.counters["draw_ms"] = medianOf(draws);
 }
 
 // The yardstick of the fixed cost: the surface's image filled and the curve through the grid's
@@ -394,13 +387,9 @@ void BM_DrawGraphOverPolyline(benchmark::State& state) {
         state.SetIterationTime((us(t0, t2)) / 1e6);
     }
     benchmark::DoNotOptimize(r);
-    const auto median = [](std::vector<double> x) {
-        std::sort(x.begin(), x.end());
-        return x.empty() ? 0.0 : x[x.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["polyline_us"] = median(lines);
-    state.counters["draw_us"] = median(draws);
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["polyline_us"] = medianOf(lines);
+    state.counters["draw_us"] = medianOf(draws);
 }
 
 struct NoField : toolkit::TextField {

@@ -10,6 +10,7 @@
 // for the one the graph runs with, the faster at its first timing.
 // The grids are bench_graph's: n = 100, rate 10 %, payment 1000, growth 5 %, one payment a
 // year, and a step that gives about the argument's number of values.
+#include "bench/median.h"
 #include "core/count_index.h"
 #include "core/proven_values.h"
 #include "core/vector_state.h"
@@ -139,8 +140,7 @@ template <class Ours> void overFloor(benchmark::State& state, const Grid& g, Our
         ratios.push_back(ou / fl);
         state.SetIterationTime(fl + ou);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["ratio"] = medianOf(ratios);
 }
 
 void BM_CurveOverFloor(benchmark::State& state) {

@@ -5,6 +5,7 @@
 // `call_ns` the medians of the times. The first argument picks the inputs, the second the
 // unknown (0 periods, 1 rate, 2 payment, 3 growth); the target is the inputs' own sum.
 // Run pinned to two cores: taskset -c 8,9 bench_solve --benchmark_repetitions=5
+#include "bench/median.h"
 #include "core/count_index.h"
 #include "core/solve_parameter.h"
 
@@ -39,11 +40,6 @@ const std::array<Inputs, 4> kInputs{{
 
 constexpr int kCalls = 16;
 
-double median(std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_SolveOverCall(benchmark::State& state) {
     const Inputs in = kInputs[static_cast<std::size_t>(state.range(0))];
     const auto unknown = static_cast<SolveUnknown>(state.range(1));
@@ -72,9 +68,9 @@ void BM_SolveOverCall(benchmark::State& state) {
         calls.push_back(call);
         state.SetIterationTime(solve);
     }
-    state.counters["ratio"] = median(ratios);
-    state.counters["solve_us"] = median(solves) * 1e6;
-    state.counters["call_ns"] = median(calls) * 1e9;
+    state.counters["ratio"] = medianOf(ratios);
+    state.counters["solve_us"] = medianOf(solves) * 1e6;
+    state.counters["call_ns"] = medianOf(calls) * 1e9;
 }
 
 BENCHMARK(BM_SolveOverCall)
