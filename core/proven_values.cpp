@@ -99,9 +99,9 @@
 //    an ulp of the subnormals, is 0 or 2^-1074 at most. The other power, if within the range
 //    of step 3, is at least 2^-1010 and its last bit is worth at least 2^-1062, so libm's
 //    difference rounds to minus that other power, or to it, exactly: A' = 0 with no error of
-//    its own gives step 4's bound. Both vanishing leave N' = 0, which step 4 declines. Along a
-//    run whose exponents only fall (the log's head and tail not positive), a power that
-//    vanishes at a group's start vanishes at each of its values.
+//    its own gives step 4's bound. Both vanishing leave N' = 0, which step 4 declines. A run's
+//    counts are 0 or more, so a power that vanishes at a group's start has a negative log,
+//    and its exponent only falls along the run: it vanishes at each of the group's values.
 
 namespace {
 
@@ -215,7 +215,6 @@ inline Doubles magnitude(Doubles x) {
 struct Power {
     Doubles value;
     Doubles exponent; // |y| and a little more, for the bound; infinite when out of range
-    Bits vanished;    // all bits set where y <= -746 (step 8): value 0, exponent 0
 };
 
 // How a value's steps are rounded: each product and sum on its own (step 3), or a product and
@@ -288,7 +287,7 @@ template <class Ops>
     }
     const Doubles infinity = splat(std::numeric_limits<double>::infinity());
     const Doubles exponent = inRange ? size + 0x1p-10 : infinity;
-    return {vanished ? Doubles{} : T * scale, vanished ? Doubles{} : exponent, Bits(vanished)};
+    return {vanished ? Doubles{} : T * scale, vanished ? Doubles{} : exponent};
 }
 
 // q^(n*p) for a negative q from |q|^(n*p) (step 7): the sign of the exponent's parity where
@@ -413,9 +412,6 @@ struct StepPowers {
     // |m*delta*ln| (and a little more; infinite when beyond the range)
     Doubles tA[kGroupVectors], tB[kGroupVectors];
     double yA = 0.0, yB = 0.0;
-    // whether the powers only fall along the run, so that one that vanishes at a group's start
-    // vanishes through the group
-    bool aFalls = false, bFalls = false;
 };
 
 // The powers at m*delta from the 24-bit heads, so that m*delta (at most 28 significant bits)
@@ -428,8 +424,6 @@ void buildStepPowers(const ProvenValues::Parts& c, double delta, StepPowers& s) 
     s.bTail = c.bTail;
     s.delta = delta;
     s.yA = s.yB = 0.0;
-    s.aFalls = c.aHead24 < 0 || (c.aHead24 == 0 && c.aTail24 <= 0);
-    s.bFalls = c.bHead24 < 0 || (c.bHead24 == 0 && c.bTail24 <= 0);
     for (std::size_t v = 0; v < kGroupVectors; ++v) {
         Doubles m;
         for (std::size_t l = 0; l < kLanes; ++l)
@@ -483,11 +477,9 @@ template <class Ops, bool kOverflows>
     // A start far below the step could make a difference of two period counts round; from
     // 2^-20 of the step up, or from 0, every difference that compares equal to m*delta is exact.
     // A group whose exponents may pass the range (|y| <= 700 of step 3, for the start's
-    // exponent and m*delta's together) is taken from its own powers instead, and so is one
-    // whose power vanishes at its start (step 8) unless the run only takes it further down.
-    const Bits aStays = s.aFalls ? Bits{} : ~Bits{}, bStays = s.bFalls ? Bits{} : ~Bits{};
+    // exponent and m*delta's together) is taken from its own powers instead. A start whose
+    // power vanishes takes its group with it (step 8).
     const auto startOk = (starts == 0.0 || (starts >= 0x1p-20 * s.delta)) &
-                         (((A.vanished & aStays) | (B.vanished & bStays)) == 0) &
                          (A.exponent + s.yA <= kMaxExponent + 0x1p-9) &
                          (B.exponent + s.yB <= kMaxExponent + 0x1p-9);
     const Doubles nan = splat(std::numeric_limits<double>::quiet_NaN());
