@@ -4,13 +4,12 @@ listens: the sum of a calculation, a graph drawn and a graph cancelled by the pr
 it shows (object:state-changed:showing of an object of the notification role); every event of
 the kinds a reader could take a result from is recorded and printed, to tell what else arrives."""
 
-import os
 import sys
 import unittest
 
 from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, PERIOD_QTY, SUMMA, WARNING_TITLE, Atspi,
                           E2eError, GLib, Rentcalc, wait_until)
-from test_busy import LONG, SHORT, CpuLoad
+from test_busy import LONG, SHORT, load_a_processor
 
 CANCELLED = "Построение графика отменено"
 CANCEL_BUTTON = "Отмена"
@@ -110,11 +109,7 @@ class GraphHeardTest(unittest.TestCase):
 
     def setUp(self):
         # a long graph lasts seconds beside busy processes on the program's one processor
-        allowed = sorted(os.sched_getaffinity(0))
-        cpu = allowed[os.getpid() % len(allowed)]
-        load = CpuLoad(cpu)
-        load.__enter__()
-        self.addCleanup(load.__exit__)
+        cpu = load_a_processor(self)
         self.app = Rentcalc(cpus={cpu})
         self.addCleanup(lambda: self.app.kill())
         self.app.start()

@@ -59,6 +59,17 @@ class CpuLoad:
         return False
 
 
+def load_a_processor(test):
+    """A processor of those the test may run on, loaded for the test's length; tests that run
+    side by side spread over them."""
+    allowed = sorted(os.sched_getaffinity(0))
+    cpu = allowed[os.getpid() % len(allowed)]
+    load = CpuLoad(cpu)
+    load.__enter__()
+    test.addCleanup(load.__exit__)
+    return cpu
+
+
 def _window_of(proc):
     """The X window with the program's caption, if it shows one yet."""
     if proc.poll() is not None:
@@ -161,12 +172,7 @@ class LongGraphTest(unittest.TestCase):
     """A long graph, its progress dialog, and what reaches the window meanwhile."""
 
     def setUp(self):
-        # tests that run side by side spread over the processors
-        allowed = sorted(os.sched_getaffinity(0))
-        cpu = allowed[os.getpid() % len(allowed)]
-        load = CpuLoad(cpu)
-        load.__enter__()
-        self.addCleanup(load.__exit__)
+        cpu = load_a_processor(self)
         self.app = Rentcalc(cpus={cpu})
         self.addCleanup(lambda: self.app.kill())
         self.app.start()

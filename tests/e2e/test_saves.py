@@ -10,7 +10,7 @@ import unittest
 
 from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, SUMMA, Atspi, E2eError, Rentcalc,
                           descendants, extents, send_close_request, states, wait_until, xdotool)
-from test_busy import CpuLoad
+from test_busy import load_a_processor
 
 # 20 000 001 values, about 400 MB of CSV: on one processor shared with busy processes the save
 # lasts many seconds, so that its progress dialog shows
@@ -21,11 +21,7 @@ TEMPORARY = ".rentcalc-сохранение"
 
 class ValuesSaveTest(unittest.TestCase):
     def setUp(self):
-        allowed = sorted(os.sched_getaffinity(0))
-        cpu = allowed[os.getpid() % len(allowed)]
-        load = CpuLoad(cpu)
-        load.__enter__()
-        self.addCleanup(load.__exit__)
+        cpu = load_a_processor(self)
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
         self.app = Rentcalc(cpus={cpu})
