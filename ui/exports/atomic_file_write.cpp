@@ -6,8 +6,13 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,10 +95,171 @@ void removeLeftovers(const QByteArray& folder) {
     ::closedir(listing);
 }
 
+// The rest of a long file written past the page cache (O_DIRECT), where the file system allows
+// it: the bytes go from two buffers of our own straight to the disk, one filled while a thread
+// of its own writes the other. Copying a few hundred megabytes into the page cache would cost
+// the processor as much again as making them, and the disk keeps pace without it. The file
+// must be at `offset` bytes, a multiple of kAlign. A file system that refuses such a write
+// gets it, and all after it, through the page cache as before.
+class DirectWrites {
+public:
+    // What direct writes need of a buffer's address, a write's size and its place in the file.
+    static constexpr std::size_t kAlign = 4096;
+
+    // Null unless `fd` now takes direct writes.
+    static std::unique_ptr<DirectWrites> start(int fd, std::uint64_t offset) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
+            return nullptr;
+        return std::unique_ptr<DirectWrites>(new DirectWrites(fd, offset, flags));
+    }
+    ~DirectWrites() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+        m_writer.join();
+    }
+
+    // Takes the bytes; 0, or the error of an earlier write, after which nothing more is written.
+    int write(const char* at, std::size_t left) {
+        while (left > 0) {
+            const std::size_t now = std::min(left, kBufferBytes - m_filled);
+            std::memcpy(m_buffers[m_filling].get() + m_filled, at, now);
+            m_filled += now;
+            at += now;
+            left -= now;
+            if (m_filled == kBufferBytes)
+                if (const int error = handOver())
+                    return error;
+        }
+        std::lock_guard lock(m_mutex);
+        return m_error;
+    }
+    // Writes what is left and gives the file back to the page cache; 0 or the first error.
+    int finish() {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_pending; });
+            if (m_error != 0)
+                return m_error;
+        }
+        // the thread is idle: the rest is written here, the whole blocks directly
+        const std::size_t whole = m_filled / kAlign * kAlign;
+        int error = writeAt(m_buffers[m_filling].get(), whole, m_offset);
+        if (error == 0 && m_direct && ::fcntl(m_fd, F_SETFL, m_flags) != 0)
+            error = errno;
+        m_direct = false;
+        if (error == 0)
+            error = writeAt(m_buffers[m_filling].get() + whole, m_filled - whole, m_offset + whole);
+        m_filled = 0;
+        return error;
+    }
+
+private:
+    static constexpr std::size_t kBufferBytes = 4u << 20;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<char[], Free>;
+
+    DirectWrites(int fd, std::uint64_t offset, int flags)
+        : m_fd(fd), m_flags(flags), m_offset(offset),
+          m_buffers{allocate(), allocate()}, m_writer([this] { work(); }) {}
+
+    static Buffer allocate() {
+        return Buffer(static_cast<char*>(std::aligned_alloc(kAlign, kBufferBytes)));
+    }
+
+    // Hands the full buffer to the thread once it has written the other one.
+    int handOver() {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_pending; });
+            if (m_error != 0)
+                return m_error;
+            m_pending = true;
+            m_pendingIndex = m_filling;
+            m_pendingOffset = m_offset;
+        }
+        m_changed.notify_all();
+        m_offset += kBufferBytes;
+        m_filling ^= 1;
+        m_filled = 0;
+        return 0;
+    }
+
+    void work() {
+        for (;;) {
+            int index = 0;
+            std::uint64_t offset = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_pending || m_ended; });
+                if (!m_pending)
+                    return;
+                index = m_pendingIndex;
+                offset = m_pendingOffset;
+            }
+            const int error = writeAt(m_buffers[index].get(), kBufferBytes, offset);
+            {
+                std::lock_guard lock(m_mutex);
+                m_pending = false;
+                if (m_error == 0)
+                    m_error = error;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    // All `size` bytes at `offset`; a direct write refused as such (EINVAL) goes through the
+    // page cache, and so does everything after it. 0 or the error.
+    int writeAt(const char* at, std::size_t size, std::uint64_t offset) {
+        while (size > 0) {
+            const ssize_t written = ::pwrite(m_fd, at, size, off_t(offset));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0 && errno == EINVAL && m_direct) {
+                if (::fcntl(m_fd, F_SETFL, m_flags) != 0)
+                    return errno;
+                m_direct = false;
+                continue;
+            }
+            if (written < 0)
+                return errno;
+            if (written == 0)
+                return EIO;
+            at += written;
+            size -= std::size_t(written);
+            offset += std::uint64_t(written);
+        }
+        return 0;
+    }
+
+    const int m_fd;
+    const int m_flags;         // the file's flags without O_DIRECT
+    bool m_direct = true;      // whether the file's writes still go past the page cache
+    std::uint64_t m_offset;    // where the buffer being filled goes
+    Buffer m_buffers[2];
+    int m_filling = 0;         // the buffer being filled
+    std::size_t m_filled = 0;  // its bytes
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false; // the other buffer handed to the thread and not yet written
+    int m_pendingIndex = 0;
+    std::uint64_t m_pendingOffset = 0;
+    int m_error = 0;
+    bool m_ended = false;
+    std::thread m_writer; // last, so that it starts when all else is there
+};
+
 // The temporary file: removed again unless it has been renamed over the target.
 class TemporaryFile : public FileOutput {
 public:
     ~TemporaryFile() override {
+        m_direct.reset(); // its thread ends before the file is closed
         if (!m_name.isEmpty())
             ::unlink(m_name.constData());
         if (m_fd >= 0)
@@ -134,24 +300,32 @@ public:
         return EEXIST;
     }
     int write(const char* at, std::size_t left) override {
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, at, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return errno;
-            if (written == 0)
-                return EIO;
-            at += written;
-            left -= std::size_t(written);
-            m_size += std::uint64_t(written);
+        if (m_direct)
+            return m_direct->write(at, left);
+        // the bytes up to kDirectFrom through the page cache, the rest past it if it can
+        const std::size_t cached =
+            m_size >= kDirectFrom ? left : std::min<std::uint64_t>(left, kDirectFrom - m_size);
+        if (const int error = writeCached(at, cached))
+            return error;
+        if (cached == left)
+            return 0;
+        if (!m_directTried) {
+            m_directTried = true;
+            m_direct = DirectWrites::start(m_fd, m_size);
         }
-        startWriteBack();
-        return 0;
+        if (m_direct)
+            return m_direct->write(at + cached, left - cached);
+        return writeCached(at + cached, left - cached);
     }
     // Waits until everything written is on the disk: a full disk or a quota shows up here at
     // the latest, never after the rename.
     int sync() {
+        if (m_direct) {
+            const int error = m_direct->finish();
+            m_direct.reset();
+            if (error != 0)
+                return error;
+        }
         while (::fsync(m_fd) != 0) {
             if (errno != EINTR)
                 return errno;
@@ -169,6 +343,23 @@ public:
     }
 
 private:
+    int writeCached(const char* at, std::size_t left) {
+        while (left > 0) {
+            const ssize_t written = ::write(m_fd, at, left);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return errno;
+            if (written == 0)
+                return EIO;
+            at += written;
+            left -= std::size_t(written);
+            m_size += std::uint64_t(written);
+        }
+        startWriteBack();
+        return 0;
+    }
+
     // Every few megabytes, the disk is set to write what has come since, while the rest is
     // still being made: sync() then waits only for the last of it. Only a start: a failure
     // shows up in sync().
@@ -181,10 +372,14 @@ private:
     }
 
     static constexpr std::uint64_t kWriteBackBytes = 8u << 20;
+    // A file longer than this goes on past the page cache (a multiple of DirectWrites::kAlign).
+    static constexpr std::uint64_t kDirectFrom = 16u << 20;
     int m_fd = -1;
     QByteArray m_name;
     std::uint64_t m_size = 0;        // bytes written
     std::uint64_t m_writtenBack = 0; // bytes whose write to the disk has been started
+    bool m_directTried = false;
+    std::unique_ptr<DirectWrites> m_direct; // from kDirectFrom on, where the file system allows
 };
 
 } // namespace

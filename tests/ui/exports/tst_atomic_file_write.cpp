@@ -7,11 +7,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -51,6 +57,64 @@ bool lockedByAnother(const QString& path) {
     return locked;
 }
 
+
+// Whether this process holds `path` open with O_DIRECT, from /proc/self/fdinfo.
+bool openedDirectly(const QString& path) {
+    const QDir fds("/proc/self/fd");
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) != QFileInfo(path).absoluteFilePath())
+            continue;
+        QFile info("/proc/self/fdinfo/" + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("flags:"))
+                return (line.mid(6).trimmed().toUInt(nullptr, 8) & O_DIRECT) != 0;
+    }
+    return false;
+}
+
+// Whether the file system of `folder` takes files opened with O_DIRECT.
+bool takesDirectWrites(const QString& folder) {
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath("direct probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+// The bytes of a long file: every 8 bytes their own offset, so that a piece written twice,
+// left out or put in the wrong place shows.
+QByteArray longFile(std::size_t bytes) {
+    QByteArray data(qsizetype(bytes), '\0');
+    for (std::size_t at = 0; at + 8 <= bytes; at += 8) {
+        const std::uint64_t mark = at;
+        std::memcpy(data.data() + at, &mark, 8);
+    }
+    return data;
+}
+
+// `data` written through the writer in pieces of uneven sizes, as the values export hands
+// them; `direct` tells whether the temporary file took its writes past the page cache
+// once it was long, as the system's account of the open file shows.
+QString saveLong(const QString& path, const QByteArray& data, bool* direct = nullptr) {
+    return writeFileAtomically(path, [&](FileOutput& out) {
+        const std::size_t sizes[] = {3, 409601, 1 << 20, 77, 4096, 2'000'003};
+        std::size_t at = 0;
+        for (std::size_t j = 0; at < std::size_t(data.size()); ++j) {
+            const std::size_t size =
+                std::min(sizes[j % std::size(sizes)], std::size_t(data.size()) - at);
+            if (const int error = out.write(data.constData() + at, size))
+                return error;
+            at += size;
+            if (direct && at > (24u << 20) && at - size <= (24u << 20))
+                *direct = openedDirectly(path + QString::fromUtf8(kTemporaryMarker));
+        }
+        return 0;
+    });
+}
 } // namespace
 
 // The atomic writer on its own: where it writes at the end of links, what it refuses, the
@@ -247,6 +311,56 @@ private slots:
         expected.sort();
         QCOMPARE(entries(temp.path()), expected);
         QCOMPARE(bytesOf(temp.filePath("held.png" + marker)), kOldBytes);
+    }
+
+    // A long file (the values of a long graph) reaches the disk byte for byte, and keeps the
+    // old file's mode: past the page cache where the file system takes files opened so, as a
+    // probe tells, and through it where it does not.
+    void longFileIsWrittenWhole_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the temporary folder's file system") << QDir::tempPath();
+        QTest::newRow("a memory file system (tmpfs)") << "/dev/shm";
+    }
+    void longFileIsWrittenWhole() {
+        QFETCH(QString, where);
+        if (!QFileInfo(where).isDir())
+            QSKIP("no such folder here");
+        QTemporaryDir temp(QDir(where).filePath("rentcalc-XXXXXX"));
+        QVERIFY(temp.isValid());
+        const QString target = temp.filePath("values.csv");
+        QVERIFY(makeFile(target, kOldBytes, 0640));
+        const QByteArray data = longFile((40u << 20) + 4099);
+        bool direct = false;
+        QCOMPARE(saveLong(target, data, &direct), QString());
+        QCOMPARE(entries(temp.path()), QStringList{"values.csv"});
+        QVERIFY(bytesOf(target) == data);
+        struct stat written {};
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &written) == 0);
+        QCOMPARE(written.st_mode & 07777, mode_t(0640));
+        QCOMPARE(direct, takesDirectWrites(temp.path()));
+    }
+
+    // A write refused past the page cache stops the save with its reason, and the old file
+    // stays: here a limit on the size of files, between the long file's blocks.
+    void longFileRefusedKeepsTheOldOne() {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        if (!takesDirectWrites(temp.path()))
+            QSKIP("the temporary folder's file system takes no direct writes");
+        const QString target = temp.filePath("values.csv");
+        QVERIFY(makeFile(target, kOldBytes));
+        rlimit before {};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        rlimit limit = before;
+        limit.rlim_cur = (30u << 20) + 1000;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        const QString reason = saveLong(target, longFile(40u << 20));
+        std::signal(SIGXFSZ, signal);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &before) == 0);
+        QCOMPARE(reason, QString("Файл слишком велик"));
+        QCOMPARE(entries(temp.path()), QStringList{"values.csv"});
+        QCOMPARE(bytesOf(target), kOldBytes);
     }
 
     // The reasons come from the program's own table, in Russian whatever the system's
