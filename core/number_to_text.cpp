@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 char* copyText(char* out, std::string_view text) {
@@ -163,10 +167,6 @@ void storeBytes(char* at, std::uint64_t x) {
     return digitsFrom(out, 0, count);
 }
 
-// digits * 10^(exponent - 6) as %.7G writes it, with the given decimal separator: positional
-// for exponents from -4 to 6, else one digit, the rest after the separator and the exponent
-// with its sign and at least two digits; trailing zeros and a lone separator dropped. The
-// digits are written eight bytes at a time, the room allowing.
 // "E-45" to "E+38", the exponent part of a text, by the exponent.
 constexpr int kLowestExponent = -45;
 constexpr auto kExponentTexts = [] {
@@ -187,14 +187,19 @@ void storeFourBytes(char* at, std::uint32_t x) {
     std::memcpy(at, &x, 4);
 }
 
-char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
-                       std::string_view decimalSeparator) {
-    const std::uint64_t text = eightDigits(digits * 10); // seven digits and a zero
-    // the digits up to the last that is not zero
-    const int count = 8 - (std::countl_zero(text ^ 0x3030303030303030ULL) >> 3);
-    if (decimalSeparator.size() != 1) [[unlikely]]
-        return writeDigitsWithSeparator(out, text, count, exponent, decimalSeparator);
-    const char separator = decimalSeparator[0];
+// The digits up to the last that is not zero, of a text of seven digits and a zero.
+int significantDigits(std::uint64_t text) {
+    return 8 - (std::countl_zero(text ^ 0x3030303030303030ULL) >> 3);
+}
+
+// digits * 10^(exponent - 6) as %.7G writes it, from the digits' text (seven digits and a zero,
+// the first in the lowest byte), with a decimal separator of one byte: positional for exponents
+// from -4 to 6, else one digit, the rest after the separator and the exponent with its sign and
+// at least two digits; trailing zeros and a lone separator dropped. The digits are written
+// eight bytes at a time, the room allowing.
+[[gnu::always_inline]] inline char* writeDigitText(char* out, std::uint64_t text, int exponent,
+                                                   char separator) {
+    const int count = significantDigits(text);
     // The separator and the digits after it are written whether or not they stay: the room
     // allows, and a length chosen costs less than a branch mispredicted.
     if (exponent < -4 || exponent >= 7) {
@@ -218,6 +223,16 @@ char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
     out += 2 + (-exponent - 1);
     storeBytes(out, text);
     return out + count;
+}
+
+// writeDigitText from the seven digits, with a separator of any length.
+[[gnu::always_inline]] inline char* writeSevenDigits(char* out, std::uint32_t digits, int exponent,
+                                                     std::string_view decimalSeparator) {
+    const std::uint64_t text = eightDigits(digits * 10); // seven digits and a zero
+    if (decimalSeparator.size() != 1) [[unlikely]]
+        return writeDigitsWithSeparator(out, text, significantDigits(text), exponent,
+                                        decimalSeparator);
+    return writeDigitText(out, text, exponent, decimalSeparator[0]);
 }
 
 // What the seven digits do not cover: not-a-number, the infinities, zero, and a value too near
@@ -263,6 +278,169 @@ char* writeNumberText(char* out, float value, std::string_view decimalSeparator)
     *out = '-';
     out += std::signbit(value) ? 1 : 0;
     return writeSevenDigits(out, digits, exponent, decimalSeparator);
+}
+
+namespace {
+
+// A text of at most eight bytes as one number for storeBytes, the first byte the lowest.
+std::uint64_t shortText(std::string_view text) {
+    std::uint64_t bytes = 0;
+    for (std::size_t j = 0; j < text.size() && j < 8; ++j)
+        bytes |= std::uint64_t(static_cast<unsigned char>(text[j])) << (8 * j);
+    return bytes;
+}
+
+// One line of writeNumberLines, a number at a time.
+char* writeNumberLine(char* out, float first, float second, char between,
+                      std::uint64_t lineEnd, std::size_t lineEndSize,
+                      std::string_view decimalSeparator) {
+    out = writeNumberText(out, first, decimalSeparator);
+    *out++ = between;
+    out = writeNumberText(out, second, decimalSeparator);
+    storeBytes(out, lineEnd);
+    return out + lineEndSize;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// What sevenDigits and eightDigits make of four numbers, taken together in vectors: the digits'
+// texts and the exponents, and in `rare` the numbers that writeRareNumberText must take instead
+// (a bit for each), which are not finite, or zero.
+struct FourDigitTexts {
+    std::uint64_t text[4];
+    std::int32_t exponent[4];
+    int rare;
+};
+
+// The low halves of four 64-bit lanes.
+__attribute__((target("avx2"))) inline __m128i low32(__m256i x) {
+    return _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+}
+
+// The doubles of `table` at four indices.
+__attribute__((target("avx2"))) inline __m256d fourOf(const double* table, __m128i indices) {
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
+    return _mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
+}
+
+// The 32-bit words of `table` at four indices. Loads one by one cost less than a gather.
+__attribute__((target("avx2"))) inline __m128i fourOf(const std::uint32_t* table,
+                                                     __m128i indices) {
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
+    return _mm_setr_epi32(int(table[at[0]]), int(table[at[1]]), int(table[at[2]]),
+                          int(table[at[3]]));
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline void
+fourDigitTexts(const float* values, FourDigitTexts& out) {
+    const __m128 value = _mm_loadu_ps(values);
+    const __m128 absolute = _mm_and_ps(value, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 common =
+        _mm_and_ps(_mm_cmp_ps(absolute, _mm_setzero_ps(), _CMP_GT_OQ),
+                   _mm_cmp_ps(absolute, _mm_set1_ps(std::numeric_limits<float>::max()),
+                              _CMP_LE_OQ));
+    // the others are worked as ones, which keeps the tables' indices in range
+    const __m128 magnitude = _mm_blendv_ps(_mm_set1_ps(1.0f), absolute, common);
+    const __m256d v = _mm256_cvtps_pd(magnitude);
+    // sevenDigits' exponent and scaled value, the same operations lane by lane
+    const __m128i binary = _mm_sub_epi32(
+        low32(_mm256_srli_epi64(_mm256_castpd_si256(v), 52)), _mm_set1_epi32(1022));
+    const __m128i e = _mm_srai_epi32(
+        _mm_mullo_epi32(_mm_sub_epi32(binary, _mm_set1_epi32(1)), _mm_set1_epi32(78913)), 18);
+    const __m128i index8 = _mm_sub_epi32(_mm_set1_epi32(6 - kLowestPower), e);
+    const __m256d t8 = _mm256_mul_pd(v, fourOf(kPowers.data(), index8));
+    const __m256d t7 =
+        _mm256_mul_pd(v, fourOf(kPowers.data(), _mm_sub_epi32(index8, _mm_set1_epi32(1))));
+    const __m256d eight = _mm256_cmp_pd(t8, _mm256_set1_pd(10000000.5), _CMP_GE_OQ);
+    const __m256d t = _mm256_blendv_pd(t8, t7, eight);
+    __m128i exponent = _mm_sub_epi32(e, low32(_mm256_castpd_si256(eight)));
+    // Unlike sevenDigits, no value is held too near half-way: the scaled value rounded to
+    // nearest, ties to even, gives %.7G's digits for every float there is, as the exhaustive
+    // test of these texts checks one by one. Where the power is 10^0 to 10^12 that follows
+    // already from the product being exact (a float's 24 bits times the power's 28 or fewer);
+    // elsewhere the errors of the power and of the product never carry a float's scaled value
+    // across, or off, a half-way point.
+    const __m256d rounder = _mm256_set1_pd(6755399441055744.0);
+    __m128i digits = low32(_mm256_castpd_si256(_mm256_add_pd(t, rounder)));
+    out.rare = _mm_movemask_ps(common) ^ 0xf;
+    const __m128i tenMillion = _mm_cmpeq_epi32(digits, _mm_set1_epi32(10000000));
+    digits = _mm_blendv_epi8(digits, _mm_set1_epi32(1000000), tenMillion);
+    exponent = _mm_sub_epi32(exponent, tenMillion);
+    // eightDigits of digits * 10: its first and last four digits from the table
+    const __m128i n = _mm_mullo_epi32(digits, _mm_set1_epi32(10));
+    const __m128i magic = _mm_set1_epi32(int(0xd1b71759u));
+    const __m128i evenHigh = _mm_srli_epi64(_mm_mul_epu32(n, magic), 45);
+    const __m128i oddHigh = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), magic), 45);
+    const __m128i high = _mm_or_si128(evenHigh, _mm_slli_epi64(oddHigh, 32));
+    const __m128i low = _mm_sub_epi32(n, _mm_mullo_epi32(high, _mm_set1_epi32(10000)));
+    const __m128i first = fourOf(kFourDigits.data(), high);
+    const __m128i last = fourOf(kFourDigits.data(), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.text), _mm_unpacklo_epi32(first, last));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.text + 2), _mm_unpackhi_epi32(first, last));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.exponent), exponent);
+}
+
+// Number `l` of four, from its digits' text or, if rare, on its own.
+[[gnu::always_inline]] inline char* oneOfFour(char* out, const FourDigitTexts& texts,
+                                              std::size_t l, float value, char separator) {
+    if ((texts.rare >> l) & 1) [[unlikely]]
+        return writeNumberText(out, value, std::string_view(&separator, 1));
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
+    return writeDigitText(out, texts.text[l], texts.exponent[l], separator);
+}
+
+// writeNumberLines four lines at a time, their digits from fourDigitTexts, for processors with
+// 256-bit vectors and a separator of one byte.
+__attribute__((target("avx2"))) char* writeNumberLinesInFours(
+    char* out, const float* first, const float* second, std::size_t count, char between,
+    std::uint64_t lineEnd, std::size_t lineEndSize, char separator) {
+    const std::string_view decimalSeparator(&separator, 1);
+    std::size_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        FourDigitTexts a;
+        FourDigitTexts b;
+        fourDigitTexts(first + j, a);
+        fourDigitTexts(second + j, b);
+        for (std::size_t l = 0; l < 4; ++l) {
+            out = oneOfFour(out, a, l, first[j + l], separator);
+            *out++ = between;
+            out = oneOfFour(out, b, l, second[j + l], separator);
+            storeBytes(out, lineEnd);
+            out += lineEndSize;
+        }
+    }
+    for (; j < count; ++j)
+        out = writeNumberLine(out, first[j], second[j], between, lineEnd, lineEndSize,
+                              decimalSeparator);
+    return out;
+}
+
+bool processorHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+} // namespace
+
+char* writeNumberLines(char* out, const float* first, const float* second, std::size_t count,
+                       char between, std::string_view lineEnd, std::string_view decimalSeparator) {
+    const std::uint64_t end = shortText(lineEnd);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (decimalSeparator.size() == 1 && processorHasAvx2())
+        return writeNumberLinesInFours(out, first, second, count, between, end, lineEnd.size(),
+                                       decimalSeparator[0]);
+#endif
+    for (std::size_t j = 0; j < count; ++j)
+        out = writeNumberLine(out, first[j], second[j], between, end, lineEnd.size(),
+                              decimalSeparator);
+    return out;
 }
 
 std::string NumberToText(float value, std::string_view decimalSeparator) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,27 @@ float fromBits(std::uint32_t bits) {
     return std::bit_cast<float>(bits);
 }
 
+// The values as lines of writeNumberLines, beside the same values the other way round: the
+// first line whose numbers are not NumberToText's, or nothing. Each value is so taken in two
+// of the lanes of four that the lines are made in.
+QString linesMismatch(const std::vector<float>& values, const std::string& separator) {
+    const std::vector<float> reversed(values.rbegin(), values.rend());
+    std::vector<char> text(values.size() * (kNumberLineRoom + 2 * separator.size()));
+    const char* end = writeNumberLines(text.data(), values.data(), reversed.data(),
+                                       values.size(), ';', "\r\n", separator);
+    const char* at = text.data();
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const std::string expected = NumberToText(values[j], separator) + ";" +
+                                     NumberToText(reversed[j], separator) + "\r\n";
+        const std::string got(at, std::min<std::size_t>(expected.size(), std::size_t(end - at)));
+        if (got != expected)
+            return QString::asprintf("line %zu: ", j) + QString::fromStdString(got) +
+                   " instead of " + QString::fromStdString(expected);
+        at += expected.size();
+    }
+    return at == end ? QString() : QString("text after the last line");
+}
+
 } // namespace
 
 class TestNumberToText : public QObject {
@@ -40,6 +62,8 @@ private slots:
     void formats();
     void agreesWithCFormat_data();
     void agreesWithCFormat();
+    void linesHoldEachNumbersText_data();
+    void linesHoldEachNumbersText();
 };
 
 void TestNumberToText::initTestCase() {
@@ -122,13 +146,44 @@ void TestNumberToText::agreesWithCFormat() {
     QFETCH(quint32, stride);
     QFETCH(QByteArray, separator);
     const std::string sep = separator.toStdString();
+    std::vector<float> values;
     for (std::uint64_t b = firstBits; b <= lastBits; b += stride) {
         const float value = fromBits(static_cast<std::uint32_t>(b));
+        values.push_back(value);
         const std::string text = NumberToText(value, sep);
         const std::string expected = cFormat(value, sep);
         if (text != expected)
             QCOMPARE(QString::fromStdString(text), QString::fromStdString(expected));
     }
+    // and as lines of a table
+    QCOMPARE(linesMismatch(values, sep), QString());
+}
+
+// Lines of two numbers where the rare ones (zeros, infinities, not-a-number, subnormals, exact
+// ties) stand among the others in the fours the lines are made in, and a last line or three
+// stand alone.
+void TestNumberToText::linesHoldEachNumbersText_data() {
+    QTest::addColumn<QByteArray>("separator");
+    QTest::newRow("a point") << QByteArray(".");
+    QTest::newRow("a comma") << QByteArray(",");
+    QTest::newRow("a separator of two bytes") << QByteArray("٫");
+}
+
+void TestNumberToText::linesHoldEachNumbersText() {
+    QFETCH(QByteArray, separator);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {
+        2098.8088f, 0.0f,       1.5f,         -2.25f,      12369.924f,  inf,
+        1.2345676f, 123456.25f, 5000000.5f,   1234567.5f,  12345665.0f, 12345675.0f,
+        9999999.5f, 1e7f,       -12345678.0f, nan,         0.0001f,     0.00001f,
+        -0.0f,      1e-40f,     std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(),    -inf,        0.000012345f, 1.3f,
+        9999999.0f, 100.0f,     -nan,         16777216.0f, 33554430.0f, 3.0f};
+    for (std::size_t size = values.size() - 3; size <= values.size(); ++size)
+        QCOMPARE(linesMismatch({values.begin(), values.begin() + std::ptrdiff_t(size)},
+                               separator.toStdString()),
+                 QString());
 }
 
 QTEST_GUILESS_MAIN(TestNumberToText)

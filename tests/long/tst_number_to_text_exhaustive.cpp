@@ -1,5 +1,5 @@
-// NumberToText over every float bit pattern, under "." and ",", compared with the C
-// library's %.7G under the "C" locale. The bit patterns are split into sixteen rows by their
+// NumberToText and writeNumberLines over every float bit pattern, under "." and ",", compared
+// with the C library's %.7G under the "C" locale. The bit patterns are split into sixteen rows by their
 // top four bits (sign and the top of the exponent); each row is spread over all cores.
 #include "core/number_to_text.h"
 
@@ -67,20 +67,27 @@ private:
         // the reference must not see a locale set elsewhere in the process
         const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
         const locale_t previous = uselocale(cLocale);
+        std::vector<float> values(kBlock);
+        std::vector<std::string> points(kBlock);
+        std::vector<char> lines(kBlock * (kNumberLineRoom + 2));
         for (;;) {
             const std::uint32_t block = m_nextBlock.fetch_add(1);
             if (static_cast<std::uint64_t>(block) * kBlock >= m_count)
                 break;
-            for (std::uint32_t k = 0; k < kBlock; ++k)
-                check(m_first + block * kBlock + k);
+            for (std::uint32_t k = 0; k < kBlock; ++k) {
+                values[k] = std::bit_cast<float>(m_first + block * kBlock + k);
+                points[k] = reference(values[k], '.');
+                check(values[k], points[k]);
+            }
+            checkLines(values, points, lines, '.');
+            checkLines(values, points, lines, ',');
         }
         uselocale(previous);
         freelocale(cLocale);
     }
 
-    void check(std::uint32_t bits) {
-        const float value = std::bit_cast<float>(bits);
-        const std::string point = reference(value, '.');
+    void check(float value, const std::string& point) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
         std::string comma = point;
         std::replace(comma.begin(), comma.end(), '.', ',');
         const std::string gotPoint = NumberToText(value, ".");
@@ -89,6 +96,37 @@ private:
         const std::string gotComma = NumberToText(value, ",");
         if (gotComma != comma)
             record({bits, ",", gotComma, comma});
+    }
+
+    // The block's values as lines of writeNumberLines, beside the same values the other way
+    // round, so that each is taken in another of the four lanes too.
+    void checkLines(const std::vector<float>& values, const std::vector<std::string>& points,
+                    std::vector<char>& lines, char separator) {
+        const std::vector<float> reversed(values.rbegin(), values.rend());
+        const char* end = writeNumberLines(lines.data(), values.data(), reversed.data(),
+                                           values.size(), ';', "\n", {&separator, 1});
+        const char* at = lines.data();
+        const auto expected = [&](std::size_t j) {
+            std::string text = points[j];
+            std::replace(text.begin(), text.end(), '.', separator);
+            return text;
+        };
+        const std::string label = std::string(1, separator) + " (lines)";
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const char* between = std::find(at, end, ';');
+            const char* lineEnd = std::find(between, end, '\n');
+            const std::string first(at, between);
+            const std::string second(between == end ? end : between + 1, lineEnd);
+            const std::size_t other = values.size() - 1 - j;
+            if (first != expected(j))
+                record({std::bit_cast<std::uint32_t>(values[j]), label, first, expected(j)});
+            if (second != expected(other))
+                record({std::bit_cast<std::uint32_t>(values[other]), label, second,
+                        expected(other)});
+            at = lineEnd == end ? end : lineEnd + 1;
+        }
+        if (at != end)
+            record({0, label, "text after the last line", ""});
     }
 
     void record(Mismatch m) {
