@@ -8,9 +8,10 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -24,28 +25,23 @@ constexpr unsigned kSlotsPerThread = 3;
 constexpr std::size_t kBlock = 256;
 
 // Formats `rows` rows from the grid value `first` into `out`, which has room for them all;
-// returns the end of the text.
+// returns the end of the text. The rows are all on the grid.
 char* formatRows(char* out, float first, std::uint64_t rows, const PeriodGrid& grid,
                  const CountIndexCurve& curve, const CsvFormat& format) {
     float periods[kBlock];
     float values[kBlock];
-    std::optional<float> k = first;
-    std::uint64_t left = rows;
-    while (left > 0 && k) {
-        std::size_t count = 0;
-        while (count < kBlock && count < left && k) {
-            periods[count++] = *k;
-            k = grid.next(*k);
-        }
+    float k = first;
+    for (std::uint64_t done = 0; done < rows;) {
+        const std::size_t count = std::size_t(std::min<std::uint64_t>(kBlock, rows - done));
+        // the grid's values as its additions make them, the first given
+        const bool withFirst = done == 0;
+        if (withFirst)
+            periods[0] = first;
+        grid.sums(k, periods + (withFirst ? 1 : 0), count - (withFirst ? 1 : 0));
         curve.values(periods, values, count);
-        for (std::size_t j = 0; j < count; ++j) {
-            out = writeNumberText(out, periods[j], format.decimalSeparator);
-            *out++ = format.fieldSeparator;
-            out = writeNumberText(out, values[j], format.decimalSeparator);
-            *out++ = '\r';
-            *out++ = '\n';
-        }
-        left -= count;
+        out = writeNumberLines(out, periods, values, count, format.fieldSeparator, "\r\n",
+                               format.decimalSeparator);
+        done += count;
     }
     return out;
 }
@@ -60,7 +56,7 @@ public:
         : m_grid(grid), m_curve(curve), m_format(format), m_total(total),
           m_pieces((total + kRowsPerPiece - 1) / kRowsPerPiece),
           m_room(std::size_t(kRowsPerPiece) *
-                 (2 * (kNumberTextRoom + format.decimalSeparator.size()) + 3)),
+                 (kNumberLineRoom + 2 * format.decimalSeparator.size())),
           m_slots(std::size_t(threads) * kSlotsPerThread) {
         for (Slot& slot : m_slots)
             slot.text = std::make_unique_for_overwrite<char[]>(m_room);
@@ -106,6 +102,10 @@ private:
     };
 
     void work() {
+        // Below the thread that writes the pieces out, and below the file's own writer, so
+        // that the disk never waits for a processor that formats: the formatting is what
+        // waits.
+        ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + 5);
         for (;;) {
             std::uint64_t index = 0;
             float first = 0.0f;
