@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -96,8 +97,9 @@ void removeLeftovers(const QByteArray& folder) {
 }
 
 // The rest of a long file written past the page cache (O_DIRECT), where the file system allows
-// it: the bytes go from two buffers of our own straight to the disk, one filled while a thread
-// of its own writes the other. Copying a few hundred megabytes into the page cache would cost
+// it: the bytes go from a ring of buffers of our own straight to the disk, one filled while a
+// thread of its own writes those filled before, in order; the ring rides out the disk's
+// pauses. Copying a few hundred megabytes into the page cache would cost
 // the processor as much again as making them, and the disk keeps pace without it. The file
 // must be at `offset` bytes, a multiple of kAlign. A file system that refuses such a write
 // gets it, and all after it, through the page cache as before.
@@ -106,12 +108,19 @@ public:
     // What direct writes need of a buffer's address, a write's size and its place in the file.
     static constexpr std::size_t kAlign = 4096;
 
-    // Null unless `fd` now takes direct writes.
+    // Null unless `fd` now takes direct writes (and the buffers' memory is there).
     static std::unique_ptr<DirectWrites> start(int fd, std::uint64_t offset) {
+        Buffers buffers;
+        for (Buffer& buffer : buffers) {
+            buffer.reset(static_cast<char*>(std::aligned_alloc(kAlign, kBufferBytes)));
+            if (!buffer)
+                return nullptr;
+        }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
             return nullptr;
-        return std::unique_ptr<DirectWrites>(new DirectWrites(fd, offset, flags));
+        return std::unique_ptr<DirectWrites>(
+            new DirectWrites(fd, offset, flags, std::move(buffers)));
     }
     ~DirectWrites() {
         {
@@ -141,7 +150,7 @@ public:
     int finish() {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_pending; });
+            m_changed.wait(lock, [this] { return m_queued == 0; });
             if (m_error != 0)
                 return m_error;
         }
@@ -159,57 +168,56 @@ public:
 
 private:
     static constexpr std::size_t kBufferBytes = 4u << 20;
+    static constexpr int kBuffers = 4;
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };
     using Buffer = std::unique_ptr<char[], Free>;
+    using Buffers = std::array<Buffer, kBuffers>;
 
-    DirectWrites(int fd, std::uint64_t offset, int flags)
-        : m_fd(fd), m_flags(flags), m_offset(offset),
-          m_buffers{allocate(), allocate()}, m_writer([this] { work(); }) {}
+    DirectWrites(int fd, std::uint64_t offset, int flags, Buffers buffers)
+        : m_fd(fd), m_flags(flags), m_offset(offset), m_buffers(std::move(buffers)),
+          m_writer([this, offset] { work(offset); }) {}
 
-    static Buffer allocate() {
-        return Buffer(static_cast<char*>(std::aligned_alloc(kAlign, kBufferBytes)));
-    }
-
-    // Hands the full buffer to the thread once it has written the other one.
+    // Hands the full buffer to the thread, once the next one is free to be filled.
     int handOver() {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_pending; });
+            m_changed.wait(lock, [this] { return m_queued < kBuffers - 1 || m_error != 0; });
             if (m_error != 0)
                 return m_error;
-            m_pending = true;
-            m_pendingIndex = m_filling;
-            m_pendingOffset = m_offset;
+            ++m_queued;
         }
         m_changed.notify_all();
         m_offset += kBufferBytes;
-        m_filling ^= 1;
+        m_filling = (m_filling + 1) % kBuffers;
         m_filled = 0;
         return 0;
     }
 
-    void work() {
+    // The thread: the buffers handed over, in order, from `offset` on. After an error, or once
+    // the file is given up, they are only taken off the ring.
+    void work(std::uint64_t offset) {
+        int index = 0;
         for (;;) {
-            int index = 0;
-            std::uint64_t offset = 0;
+            bool write = false;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_pending || m_ended; });
-                if (!m_pending)
+                m_changed.wait(lock, [this] { return m_queued > 0 || m_ended; });
+                if (m_queued == 0)
                     return;
-                index = m_pendingIndex;
-                offset = m_pendingOffset;
+                write = m_error == 0 && !m_ended;
             }
-            const int error = writeAt(m_buffers[index].get(), kBufferBytes, offset);
+            const int error = write ? writeAt(m_buffers[index].get(), kBufferBytes, offset) : 0;
             {
                 std::lock_guard lock(m_mutex);
-                m_pending = false;
+                --m_queued;
                 if (m_error == 0)
                     m_error = error;
             }
             m_changed.notify_all();
+            index = (index + 1) % kBuffers;
+            offset += kBufferBytes;
         }
     }
 
@@ -241,15 +249,13 @@ private:
     const int m_flags;         // the file's flags without O_DIRECT
     bool m_direct = true;      // whether the file's writes still go past the page cache
     std::uint64_t m_offset;    // where the buffer being filled goes
-    Buffer m_buffers[2];
+    Buffers m_buffers;
     int m_filling = 0;         // the buffer being filled
     std::size_t m_filled = 0;  // its bytes
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_pending = false; // the other buffer handed to the thread and not yet written
-    int m_pendingIndex = 0;
-    std::uint64_t m_pendingOffset = 0;
+    int m_queued = 0; // buffers handed to the thread and not yet written, those before m_filling
     int m_error = 0;
     bool m_ended = false;
     std::thread m_writer; // last, so that it starts when all else is there
