@@ -302,12 +302,13 @@ char* writeNumberLine(char* out, float first, float second, char between,
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// What sevenDigits and eightDigits make of four numbers, taken together in vectors: the digits'
-// texts and the exponents, and in `rare` the numbers that writeRareNumberText must take instead
-// (a bit for each), which are not finite, or zero.
-struct FourDigitTexts {
-    std::uint64_t text[4];
-    std::int32_t exponent[4];
+// What sevenDigits and eightDigits make of four lines' numbers, taken together in vectors:
+// the digits' texts and the exponents (the first numbers', then the second's), and in `rare`
+// the numbers that writeRareNumberText or the single number must take instead (a bit for
+// each): those that are not finite, zero, or subnormal.
+struct LineDigitTexts {
+    std::uint64_t text[8];
+    std::int32_t exponent[8];
     int rare;
 };
 
@@ -317,45 +318,64 @@ __attribute__((target("avx2"))) inline __m128i low32(__m256i x) {
         _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
 }
 
-// The doubles of `table` at four indices.
-__attribute__((target("avx2"))) inline __m256d fourOf(const double* table, __m128i indices) {
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
-    return _mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
+// The low halves of eight 64-bit lanes, the first four from `low`.
+__attribute__((target("avx2"))) inline __m256i low32(__m256d low, __m256d high) {
+    return _mm256_set_m128i(low32(_mm256_castpd_si256(high)), low32(_mm256_castpd_si256(low)));
 }
 
-// The 32-bit words of `table` at four indices. Loads one by one cost less than a gather.
-__attribute__((target("avx2"))) inline __m128i fourOf(const std::uint32_t* table,
-                                                     __m128i indices) {
-    alignas(16) std::int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), indices);
-    return _mm_setr_epi32(int(table[at[0]]), int(table[at[1]]), int(table[at[2]]),
-                          int(table[at[3]]));
+// The entries of `table` at eight indices, loaded one by one, which costs less than a gather.
+struct EightDoubles {
+    __m256d low;
+    __m256d high;
+};
+__attribute__((target("avx2"))) inline EightDoubles eightOf(const double* table,
+                                                           __m256i indices) {
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), indices);
+    return {_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
+            _mm256_setr_pd(table[at[4]], table[at[5]], table[at[6]], table[at[7]])};
+}
+__attribute__((target("avx2"))) inline __m256i eightOf(const std::uint32_t* table,
+                                                      __m256i indices) {
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), indices);
+    return _mm256_setr_epi32(int(table[at[0]]), int(table[at[1]]), int(table[at[2]]),
+                             int(table[at[3]]), int(table[at[4]]), int(table[at[5]]),
+                             int(table[at[6]]), int(table[at[7]]));
 }
 
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline void
-fourDigitTexts(const float* values, FourDigitTexts& out) {
-    const __m128 value = _mm_loadu_ps(values);
-    const __m128 absolute = _mm_and_ps(value, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
-    const __m128 common =
-        _mm_and_ps(_mm_cmp_ps(absolute, _mm_setzero_ps(), _CMP_GT_OQ),
-                   _mm_cmp_ps(absolute, _mm_set1_ps(std::numeric_limits<float>::max()),
-                              _CMP_LE_OQ));
+lineDigitTexts(const float* first, const float* second, LineDigitTexts& out) {
+    const __m256 value = _mm256_set_m128(_mm_loadu_ps(second), _mm_loadu_ps(first));
+    const __m256 absolute =
+        _mm256_and_ps(value, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+    const __m256 common = _mm256_and_ps(
+        _mm256_cmp_ps(absolute, _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_GE_OQ),
+        _mm256_cmp_ps(absolute, _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ));
     // the others are worked as ones, which keeps the tables' indices in range
-    const __m128 magnitude = _mm_blendv_ps(_mm_set1_ps(1.0f), absolute, common);
-    const __m256d v = _mm256_cvtps_pd(magnitude);
-    // sevenDigits' exponent and scaled value, the same operations lane by lane
-    const __m128i binary = _mm_sub_epi32(
-        low32(_mm256_srli_epi64(_mm256_castpd_si256(v), 52)), _mm_set1_epi32(1022));
-    const __m128i e = _mm_srai_epi32(
-        _mm_mullo_epi32(_mm_sub_epi32(binary, _mm_set1_epi32(1)), _mm_set1_epi32(78913)), 18);
-    const __m128i index8 = _mm_sub_epi32(_mm_set1_epi32(6 - kLowestPower), e);
-    const __m256d t8 = _mm256_mul_pd(v, fourOf(kPowers.data(), index8));
-    const __m256d t7 =
-        _mm256_mul_pd(v, fourOf(kPowers.data(), _mm_sub_epi32(index8, _mm_set1_epi32(1))));
-    const __m256d eight = _mm256_cmp_pd(t8, _mm256_set1_pd(10000000.5), _CMP_GE_OQ);
-    const __m256d t = _mm256_blendv_pd(t8, t7, eight);
-    __m128i exponent = _mm_sub_epi32(e, low32(_mm256_castpd_si256(eight)));
+    const __m256 magnitude = _mm256_blendv_ps(_mm256_set1_ps(1.0f), absolute, common);
+    // sevenDigits' exponent and scaled value, the same operations lane by lane; for a normal
+    // float the double's binary exponent is the float's exponent field less 126
+    const __m256i binary = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(magnitude), 23),
+                                            _mm256_set1_epi32(126));
+    const __m256i e = _mm256_srai_epi32(
+        _mm256_mullo_epi32(_mm256_sub_epi32(binary, _mm256_set1_epi32(1)),
+                           _mm256_set1_epi32(78913)),
+        18);
+    const __m256i index8 = _mm256_sub_epi32(_mm256_set1_epi32(6 - kLowestPower), e);
+    const EightDoubles p8 = eightOf(kPowers.data(), index8);
+    const EightDoubles p7 =
+        eightOf(kPowers.data(), _mm256_sub_epi32(index8, _mm256_set1_epi32(1)));
+    const __m256d vLow = _mm256_cvtps_pd(_mm256_castps256_ps128(magnitude));
+    const __m256d vHigh = _mm256_cvtps_pd(_mm256_extractf128_ps(magnitude, 1));
+    const __m256d t8Low = _mm256_mul_pd(vLow, p8.low);
+    const __m256d t8High = _mm256_mul_pd(vHigh, p8.high);
+    const __m256d threshold = _mm256_set1_pd(10000000.5);
+    const __m256d eightLow = _mm256_cmp_pd(t8Low, threshold, _CMP_GE_OQ);
+    const __m256d eightHigh = _mm256_cmp_pd(t8High, threshold, _CMP_GE_OQ);
+    const __m256d tLow = _mm256_blendv_pd(t8Low, _mm256_mul_pd(vLow, p7.low), eightLow);
+    const __m256d tHigh = _mm256_blendv_pd(t8High, _mm256_mul_pd(vHigh, p7.high), eightHigh);
+    __m256i exponent = _mm256_sub_epi32(e, low32(eightLow, eightHigh));
     // Unlike sevenDigits, no value is held too near half-way: the scaled value rounded to
     // nearest, ties to even, gives %.7G's digits for every float there is, as the exhaustive
     // test of these texts checks one by one. Where the power is 10^0 to 10^12 that follows
@@ -363,28 +383,35 @@ fourDigitTexts(const float* values, FourDigitTexts& out) {
     // elsewhere the errors of the power and of the product never carry a float's scaled value
     // across, or off, a half-way point.
     const __m256d rounder = _mm256_set1_pd(6755399441055744.0);
-    __m128i digits = low32(_mm256_castpd_si256(_mm256_add_pd(t, rounder)));
-    out.rare = _mm_movemask_ps(common) ^ 0xf;
-    const __m128i tenMillion = _mm_cmpeq_epi32(digits, _mm_set1_epi32(10000000));
-    digits = _mm_blendv_epi8(digits, _mm_set1_epi32(1000000), tenMillion);
-    exponent = _mm_sub_epi32(exponent, tenMillion);
+    __m256i digits = low32(_mm256_add_pd(tLow, rounder), _mm256_add_pd(tHigh, rounder));
+    out.rare = _mm256_movemask_ps(common) ^ 0xff;
+    const __m256i tenMillion = _mm256_cmpeq_epi32(digits, _mm256_set1_epi32(10000000));
+    digits = _mm256_blendv_epi8(digits, _mm256_set1_epi32(1000000), tenMillion);
+    exponent = _mm256_sub_epi32(exponent, tenMillion);
     // eightDigits of digits * 10: its first and last four digits from the table
-    const __m128i n = _mm_mullo_epi32(digits, _mm_set1_epi32(10));
-    const __m128i magic = _mm_set1_epi32(int(0xd1b71759u));
-    const __m128i evenHigh = _mm_srli_epi64(_mm_mul_epu32(n, magic), 45);
-    const __m128i oddHigh = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), magic), 45);
-    const __m128i high = _mm_or_si128(evenHigh, _mm_slli_epi64(oddHigh, 32));
-    const __m128i low = _mm_sub_epi32(n, _mm_mullo_epi32(high, _mm_set1_epi32(10000)));
-    const __m128i first = fourOf(kFourDigits.data(), high);
-    const __m128i last = fourOf(kFourDigits.data(), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.text), _mm_unpacklo_epi32(first, last));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.text + 2), _mm_unpackhi_epi32(first, last));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out.exponent), exponent);
+    const __m256i n = _mm256_mullo_epi32(digits, _mm256_set1_epi32(10));
+    const __m256i magic = _mm256_set1_epi32(int(0xd1b71759u));
+    const __m256i evenHigh = _mm256_srli_epi64(_mm256_mul_epu32(n, magic), 45);
+    const __m256i oddHigh =
+        _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), magic), 45);
+    const __m256i high = _mm256_or_si256(evenHigh, _mm256_slli_epi64(oddHigh, 32));
+    const __m256i low = _mm256_sub_epi32(n, _mm256_mullo_epi32(high, _mm256_set1_epi32(10000)));
+    const __m256i firstDigits = eightOf(kFourDigits.data(), high);
+    const __m256i lastDigits = eightOf(kFourDigits.data(), low);
+    // in each half, lanes 0 and 1 (4 and 5) from the low unpacking, 2 and 3 (6 and 7) from
+    // the high
+    const __m256i even = _mm256_unpacklo_epi32(firstDigits, lastDigits);
+    const __m256i odd = _mm256_unpackhi_epi32(firstDigits, lastDigits);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.text),
+                        _mm256_permute2x128_si256(even, odd, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.text + 4),
+                        _mm256_permute2x128_si256(even, odd, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.exponent), exponent);
 }
 
-// Number `l` of four, from its digits' text or, if rare, on its own.
-[[gnu::always_inline]] inline char* oneOfFour(char* out, const FourDigitTexts& texts,
-                                              std::size_t l, float value, char separator) {
+// Number `l` of the eight, from its digits' text or, if rare, on its own.
+[[gnu::always_inline]] inline char* oneOfEight(char* out, const LineDigitTexts& texts,
+                                               std::size_t l, float value, char separator) {
     if ((texts.rare >> l) & 1) [[unlikely]]
         return writeNumberText(out, value, std::string_view(&separator, 1));
     *out = '-';
@@ -392,7 +419,7 @@ fourDigitTexts(const float* values, FourDigitTexts& out) {
     return writeDigitText(out, texts.text[l], texts.exponent[l], separator);
 }
 
-// writeNumberLines four lines at a time, their digits from fourDigitTexts, for processors with
+// writeNumberLines four lines at a time, their digits from lineDigitTexts, for processors with
 // 256-bit vectors and a separator of one byte.
 __attribute__((target("avx2"))) char* writeNumberLinesInFours(
     char* out, const float* first, const float* second, std::size_t count, char between,
@@ -400,14 +427,12 @@ __attribute__((target("avx2"))) char* writeNumberLinesInFours(
     const std::string_view decimalSeparator(&separator, 1);
     std::size_t j = 0;
     for (; j + 4 <= count; j += 4) {
-        FourDigitTexts a;
-        FourDigitTexts b;
-        fourDigitTexts(first + j, a);
-        fourDigitTexts(second + j, b);
+        LineDigitTexts texts;
+        lineDigitTexts(first + j, second + j, texts);
         for (std::size_t l = 0; l < 4; ++l) {
-            out = oneOfFour(out, a, l, first[j + l], separator);
+            out = oneOfEight(out, texts, l, first[j + l], separator);
             *out++ = between;
-            out = oneOfFour(out, b, l, second[j + l], separator);
+            out = oneOfEight(out, texts, 4 + l, second[j + l], separator);
             storeBytes(out, lineEnd);
             out += lineEndSize;
         }
