@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,9 +113,11 @@ public:
     static std::unique_ptr<DirectWrites> start(int fd, std::uint64_t offset) {
         Buffers buffers;
         for (Buffer& buffer : buffers) {
-            buffer.reset(static_cast<char*>(std::aligned_alloc(kAlign, kBufferBytes)));
+            // in huge pages where the system gives them: fewer pages to pin for each write
+            buffer.reset(static_cast<char*>(std::aligned_alloc(kHugePage, kBufferBytes)));
             if (!buffer)
                 return nullptr;
+            ::madvise(buffer.get(), kBufferBytes, MADV_HUGEPAGE);
         }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_DIRECT) != 0)
@@ -169,6 +172,7 @@ public:
 private:
     static constexpr std::size_t kBufferBytes = 4u << 20;
     static constexpr int kBuffers = 4;
+    static constexpr std::size_t kHugePage = 2u << 20;
     struct Free {
         void operator()(char* p) const { std::free(p); }
     };
