@@ -16,6 +16,9 @@
 #include <thread>
 
 #include <dirent.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -138,7 +141,7 @@ public:
     int write(const char* at, std::size_t left) {
         while (left > 0) {
             const std::size_t now = std::min(left, kBufferBytes - m_filled);
-            std::memcpy(m_buffers[m_filling].get() + m_filled, at, now);
+            copyPast(m_buffers[m_filling].get() + m_filled, at, now);
             m_filled += now;
             at += now;
             left -= now;
@@ -157,6 +160,9 @@ public:
             if (m_error != 0)
                 return m_error;
         }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
         // the thread is idle: the rest is written here, the whole blocks directly
         const std::size_t whole = m_filled / kAlign * kAlign;
         int error = writeAt(m_buffers[m_filling].get(), whole, m_offset);
@@ -183,8 +189,27 @@ private:
         : m_fd(fd), m_flags(flags), m_offset(offset), m_buffers(std::move(buffers)),
           m_writer([this, offset] { work(offset); }) {}
 
+    // The bytes into a buffer that only the disk reads again: past the caches, which keep the
+    // text being made instead.
+    static void copyPast(char* to, const char* from, std::size_t size) {
+#if defined(__SSE2__)
+        const std::size_t head = std::min(size, (16 - std::uintptr_t(to) % 16) % 16);
+        std::memcpy(to, from, head);
+        std::size_t done = head;
+        for (; done + 16 <= size; done += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+        std::memcpy(to + done, from + done, size - done);
+#else
+        std::memcpy(to, from, size);
+#endif
+    }
+
     // Hands the full buffer to the thread, once the next one is free to be filled.
     int handOver() {
+#if defined(__SSE2__)
+        _mm_sfence(); // the copy's bytes before the thread's write
+#endif
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_queued < kBuffers - 1 || m_error != 0; });
