@@ -291,9 +291,8 @@ std::uint64_t shortText(std::string_view text) {
 }
 
 // One line of writeNumberLines, a number at a time.
-char* writeNumberLine(char* out, float first, float second, char between,
-                      std::uint64_t lineEnd, std::size_t lineEndSize,
-                      std::string_view decimalSeparator) {
+char* writeNumberLine(char* out, float first, float second, char between, std::uint64_t lineEnd,
+                      std::size_t lineEndSize, std::string_view decimalSeparator) {
     out = writeNumberText(out, first, decimalSeparator);
     *out++ = between;
     out = writeNumberText(out, second, decimalSeparator);
@@ -328,15 +327,14 @@ struct EightDoubles {
     __m256d low;
     __m256d high;
 };
-__attribute__((target("avx2"))) inline EightDoubles eightOf(const double* table,
-                                                           __m256i indices) {
+__attribute__((target("avx2"))) inline EightDoubles eightOf(const double* table, __m256i indices) {
     alignas(32) std::int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), indices);
     return {_mm256_setr_pd(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
             _mm256_setr_pd(table[at[4]], table[at[5]], table[at[6]], table[at[7]])};
 }
 __attribute__((target("avx2"))) inline __m256i eightOf(const std::uint32_t* table,
-                                                      __m256i indices) {
+                                                       __m256i indices) {
     alignas(32) std::int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), indices);
     return _mm256_setr_epi32(int(table[at[0]]), int(table[at[1]]), int(table[at[2]]),
@@ -358,14 +356,13 @@ lineDigitTexts(const float* first, const float* second, LineDigitTexts& out) {
     // float the double's binary exponent is the float's exponent field less 126
     const __m256i binary = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(magnitude), 23),
                                             _mm256_set1_epi32(126));
-    const __m256i e = _mm256_srai_epi32(
-        _mm256_mullo_epi32(_mm256_sub_epi32(binary, _mm256_set1_epi32(1)),
-                           _mm256_set1_epi32(78913)),
-        18);
+    const __m256i e =
+        _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(binary, _mm256_set1_epi32(1)),
+                                             _mm256_set1_epi32(78913)),
+                          18);
     const __m256i index8 = _mm256_sub_epi32(_mm256_set1_epi32(6 - kLowestPower), e);
     const EightDoubles p8 = eightOf(kPowers.data(), index8);
-    const EightDoubles p7 =
-        eightOf(kPowers.data(), _mm256_sub_epi32(index8, _mm256_set1_epi32(1)));
+    const EightDoubles p7 = eightOf(kPowers.data(), _mm256_sub_epi32(index8, _mm256_set1_epi32(1)));
     const __m256d vLow = _mm256_cvtps_pd(_mm256_castps256_ps128(magnitude));
     const __m256d vHigh = _mm256_cvtps_pd(_mm256_extractf128_ps(magnitude, 1));
     const __m256d t8Low = _mm256_mul_pd(vLow, p8.low);
@@ -421,9 +418,10 @@ lineDigitTexts(const float* first, const float* second, LineDigitTexts& out) {
 
 // writeNumberLines four lines at a time, their digits from lineDigitTexts, for processors with
 // 256-bit vectors and a separator of one byte.
-__attribute__((target("avx2"))) char* writeNumberLinesInFours(
-    char* out, const float* first, const float* second, std::size_t count, char between,
-    std::uint64_t lineEnd, std::size_t lineEndSize, char separator) {
+__attribute__((target("avx2"))) char*
+writeNumberLinesInFours(char* out, const float* first, const float* second, std::size_t count,
+                        char between, std::uint64_t lineEnd, std::size_t lineEndSize,
+                        char separator) {
     const std::string_view decimalSeparator(&separator, 1);
     std::size_t j = 0;
     for (; j + 4 <= count; j += 4) {

@@ -36,8 +36,8 @@ float fromBits(std::uint32_t bits) {
 QString linesMismatch(const std::vector<float>& values, const std::string& separator) {
     const std::vector<float> reversed(values.rbegin(), values.rend());
     std::vector<char> text(values.size() * (kNumberLineRoom + 2 * separator.size()));
-    const char* end = writeNumberLines(text.data(), values.data(), reversed.data(),
-                                       values.size(), ';', "\r\n", separator);
+    const char* end = writeNumberLines(text.data(), values.data(), reversed.data(), values.size(),
+                                       ';', "\r\n", separator);
     const char* at = text.data();
     for (std::size_t j = 0; j < values.size(); ++j) {
         const std::string expected = NumberToText(values[j], separator) + ";" +
@@ -173,13 +173,14 @@ void TestNumberToText::linesHoldEachNumbersText() {
     QFETCH(QByteArray, separator);
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // clang-format off
     const std::vector<float> values = {
-        2098.8088f, 0.0f,       1.5f,         -2.25f,      12369.924f,  inf,
-        1.2345676f, 123456.25f, 5000000.5f,   1234567.5f,  12345665.0f, 12345675.0f,
-        9999999.5f, 1e7f,       -12345678.0f, nan,         0.0001f,     0.00001f,
-        -0.0f,      1e-40f,     std::numeric_limits<float>::denorm_min(),
-        std::numeric_limits<float>::max(),    -inf,        0.000012345f, 1.3f,
-        9999999.0f, 100.0f,     -nan,         16777216.0f, 33554430.0f, 3.0f};
+        2098.8088f, 0.0f, 1.5f, -2.25f, 12369.924f, inf, 1.2345676f, 123456.25f, 5000000.5f,
+        1234567.5f, 12345665.0f, 12345675.0f, 9999999.5f, 1e7f, -12345678.0f, nan, 0.0001f,
+        0.00001f, -0.0f, 1e-40f, std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(), -inf, 0.000012345f, 1.3f, 9999999.0f, 100.0f, -nan,
+        16777216.0f, 33554430.0f, 3.0f};
+    // clang-format on
     for (std::size_t size = values.size() - 3; size <= values.size(); ++size)
         QCOMPARE(linesMismatch({values.begin(), values.begin() + std::ptrdiff_t(size)},
                                separator.toStdString()),

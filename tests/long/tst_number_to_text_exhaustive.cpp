@@ -1,6 +1,6 @@
 // NumberToText and writeNumberLines over every float bit pattern, under "." and ",", compared
-// with the C library's %.7G under the "C" locale. The bit patterns are split into sixteen rows by their
-// top four bits (sign and the top of the exponent); each row is spread over all cores.
+// with the C library's %.7G under the "C" locale. The bit patterns are split into sixteen rows by
+// their top four bits (sign and the top of the exponent); each row is spread over all cores.
 #include "core/number_to_text.h"
 
 #include <QObject>
@@ -121,8 +121,8 @@ private:
             if (first != expected(j))
                 record({std::bit_cast<std::uint32_t>(values[j]), label, first, expected(j)});
             if (second != expected(other))
-                record({std::bit_cast<std::uint32_t>(values[other]), label, second,
-                        expected(other)});
+                record(
+                    {std::bit_cast<std::uint32_t>(values[other]), label, second, expected(other)});
             at = lineEnd == end ? end : lineEnd + 1;
         }
         if (at != end)

@@ -275,12 +275,12 @@ private:
     }
 
     const int m_fd;
-    const int m_flags;         // the file's flags without O_DIRECT
-    bool m_direct = true;      // whether the file's writes still go past the page cache
-    std::uint64_t m_offset;    // where the buffer being filled goes
+    const int m_flags;      // the file's flags without O_DIRECT
+    bool m_direct = true;   // whether the file's writes still go past the page cache
+    std::uint64_t m_offset; // where the buffer being filled goes
     Buffers m_buffers;
-    int m_filling = 0;         // the buffer being filled
-    std::size_t m_filled = 0;  // its bytes
+    int m_filling = 0;        // the buffer being filled
+    std::size_t m_filled = 0; // its bytes
 
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -57,11 +57,11 @@ bool lockedByAnother(const QString& path) {
     return locked;
 }
 
-
 // Whether this process holds `path` open with O_DIRECT, from /proc/self/fdinfo.
 bool openedDirectly(const QString& path) {
     const QDir fds("/proc/self/fd");
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString& fd :
+         fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fds.filePath(fd)) != QFileInfo(path).absoluteFilePath())
             continue;
         QFile info("/proc/self/fdinfo/" + fd);
@@ -349,7 +349,7 @@ private slots:
             QSKIP("the temporary folder's file system takes no direct writes");
         const QString target = temp.filePath("values.csv");
         QVERIFY(makeFile(target, kOldBytes));
-        rlimit before {};
+        rlimit before{};
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
         rlimit limit = before;
         limit.rlim_cur = (30u << 20) + 1000;
