@@ -103,10 +103,10 @@ void removeLeftovers(const QByteArray& folder) {
 // The rest of a long file written past the page cache (O_DIRECT), where the file system allows
 // it: the bytes go from a ring of buffers of our own straight to the disk, one filled while a
 // thread of its own writes those filled before, in order; the ring rides out the disk's
-// pauses. Copying a few hundred megabytes into the page cache would cost
-// the processor as much again as making them, and the disk keeps pace without it. The file
-// must be at `offset` bytes, a multiple of kAlign. A file system that refuses such a write
-// gets it, and all after it, through the page cache as before.
+// pauses. Copying a few hundred megabytes into the page cache costs the processor a good part
+// of what making them does, and the disk keeps pace without it. The file must be at `offset`
+// bytes, a multiple of kAlign. A file system that refuses such a write gets it, and all after
+// it, through the page cache as before.
 class DirectWrites {
 public:
     // What direct writes need of a buffer's address, a write's size and its place in the file.
