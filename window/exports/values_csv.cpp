@@ -4,14 +4,13 @@
 #include "graph/period_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -25,9 +24,11 @@ constexpr unsigned kSlotsPerThread = 3;
 constexpr std::size_t kBlock = 256;
 
 // Formats `rows` rows from the grid value `first` into `out`, which has room for them all;
-// returns the end of the text. The rows are all on the grid.
+// returns the end of the text, or null once `between`, called after each block, says to stop.
+// The rows are all on the grid.
+template <class Between>
 char* formatRows(char* out, float first, std::uint64_t rows, const PeriodGrid& grid,
-                 const CountIndexCurve& curve, const CsvFormat& format) {
+                 const CountIndexCurve& curve, const CsvFormat& format, Between&& between) {
     float periods[kBlock];
     float values[kBlock];
     float k = first;
@@ -42,18 +43,27 @@ char* formatRows(char* out, float first, std::uint64_t rows, const PeriodGrid& g
         out = writeNumberLines(out, periods, values, count, format.fieldSeparator, "\r\n",
                                format.decimalSeparator);
         done += count;
+        if (!between())
+            return nullptr;
     }
     return out;
 }
 
-// The rows in pieces, formatted on worker threads into a ring of slots and handed to the
-// caller's thread in order. A worker takes the next piece once its slot has been written out;
-// the caller writes each piece once it is formatted.
+// The rows in pieces, formatted on worker threads into a ring of slots and handed to `output`
+// in order, each by the thread that formatted it, while its text is still in that processor's
+// caches: read from another processor's, the text of a long save cost a quarter of its time
+// more. A worker hands its pieces on as their turns come, between the blocks of the piece it
+// formats next; it takes a new piece once that piece's slot has been handed on.
+//
+// The caller's thread follows the pieces handed on: it reports the progress and asks whether
+// to stop, and a piece is handed on only while it is at most kAhead pieces past the last one
+// the caller has seen, so that a stop ends the export within a few pieces whatever the
+// threads' pace.
 class PieceRing {
 public:
     PieceRing(const PeriodGrid& grid, const CountIndexCurve& curve, const CsvFormat& format,
-              std::uint64_t total, unsigned threads)
-        : m_grid(grid), m_curve(curve), m_format(format), m_total(total),
+              const CsvOutput& output, std::uint64_t total, unsigned threads)
+        : m_grid(grid), m_curve(curve), m_format(format), m_output(output), m_total(total),
           m_pieces((total + kRowsPerPiece - 1) / kRowsPerPiece),
           m_room(std::size_t(kRowsPerPiece) *
                  (kNumberLineRoom + 2 * format.decimalSeparator.size())),
@@ -63,92 +73,145 @@ public:
         for (unsigned t = 0; t < threads; ++t)
             m_workers.emplace_back([this] { work(); });
     }
-    ~PieceRing() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_ended = true;
-        }
-        m_slotFree.notify_all();
-    }
+    ~PieceRing() { end(0); }
 
-    std::uint64_t pieces() const { return m_pieces; }
-    std::uint64_t rowsBefore(std::uint64_t piece) const {
-        return std::min(m_total, piece * kRowsPerPiece);
-    }
-
-    // Waits until piece `index` is formatted, hands its text to `output` and frees its slot.
-    int writeOut(std::uint64_t index, const CsvOutput& output) {
-        Slot& slot = m_slots[std::size_t(index % m_slots.size())];
-        {
+    // Follows the pieces until all are handed on (0), an output fails (its error) or
+    // `progress` asks to stop (ECANCELED).
+    int run(GraphProgress* progress) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            if (progress && seen > 0)
+                progress->advanced(std::min(m_total, seen * kRowsPerPiece), m_total);
+            if (seen == m_pieces)
+                return 0;
+            if (progress && progress->stopRequested()) {
+                end(ECANCELED);
+                return ECANCELED;
+            }
             std::unique_lock lock(m_mutex);
-            m_pieceDone.wait(lock, [&] { return slot.piece == index && slot.done; });
+            m_allowed.store(seen + kAhead, std::memory_order_release);
+            lock.unlock();
+            m_changed.notify_all();
+            lock.lock();
+            m_changed.wait(lock, [&] { return m_ended || m_turn.load() != seen; });
+            if (m_ended)
+                return m_error;
+            seen = m_turn.load();
         }
-        const int error = output(slot.text.get(), slot.size);
-        {
-            std::lock_guard lock(m_mutex);
-            slot.done = false;
-            m_written = index + 1;
-        }
-        m_slotFree.notify_all();
-        return error;
     }
 
 private:
+    // pieces handed on past the last one the caller has seen
+    static constexpr std::uint64_t kAhead = 3;
+
     struct Slot {
         std::unique_ptr<char[]> text;
         std::size_t size = 0;
-        std::uint64_t piece = ~std::uint64_t(0);
-        bool done = false;
     };
 
+    Slot& slotOf(std::uint64_t piece) { return m_slots[std::size_t(piece % m_slots.size())]; }
+
+    // Ends the export with `error`, unless it has ended already.
+    void end(int error) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_ended) {
+                m_error = error;
+                m_ended = true;
+                m_endedFlag.store(true, std::memory_order_relaxed);
+            }
+        }
+        m_changed.notify_all();
+    }
+
+    // Whether the oldest of `mine` (this worker's pieces formatted and not yet handed on) may
+    // be handed on now.
+    bool turnOf(const std::vector<std::uint64_t>& mine) const {
+        if (mine.empty())
+            return false;
+        const std::uint64_t turn = m_turn.load(std::memory_order_acquire);
+        return mine.front() == turn && turn < m_allowed.load(std::memory_order_acquire);
+    }
+
+    // Hands on those of `mine` whose turns have come; false once the export has ended.
+    bool handOn(std::vector<std::uint64_t>& mine) {
+        while (turnOf(mine)) {
+            const std::uint64_t piece = mine.front();
+            const Slot& slot = slotOf(piece);
+            const int error = m_output(slot.text.get(), slot.size);
+            mine.erase(mine.begin());
+            if (error != 0) {
+                end(error);
+                return false;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_turn.store(piece + 1, std::memory_order_release);
+            }
+            m_changed.notify_all();
+        }
+        return !m_endedFlag.load(std::memory_order_relaxed);
+    }
+
     void work() {
-        // Below the thread that writes the pieces out, and below the file's own writer, so
-        // that the disk never waits for a processor that formats: the formatting is what
-        // waits.
-        ::setpriority(PRIO_PROCESS, 0, ::getpriority(PRIO_PROCESS, 0) + 5);
+        std::vector<std::uint64_t> mine;
+        mine.reserve(m_slots.size());
         for (;;) {
             std::uint64_t index = 0;
             float first = 0.0f;
             {
                 std::unique_lock lock(m_mutex);
-                m_slotFree.wait(lock, [&] {
-                    return m_ended || m_next >= m_pieces || m_next < m_written + m_slots.size();
+                const auto slotFree = [&] {
+                    return m_next < m_pieces && m_next < m_turn.load() + m_slots.size();
+                };
+                m_changed.wait(lock, [&] {
+                    return m_ended || slotFree() || turnOf(mine) ||
+                           (m_next >= m_pieces && mine.empty());
                 });
-                if (m_ended || m_next >= m_pieces)
+                if (m_ended || (m_next >= m_pieces && mine.empty()))
                     return;
+                if (!slotFree()) {
+                    lock.unlock();
+                    if (!handOn(mine))
+                        return;
+                    continue;
+                }
                 index = m_next++;
                 first = m_nextFirst;
                 std::uint64_t taken = 0;
                 m_nextFirst = m_grid.advance(first, kRowsPerPiece, taken);
-                m_slots[std::size_t(index % m_slots.size())].piece = index;
             }
-            Slot& slot = m_slots[std::size_t(index % m_slots.size())];
+            Slot& slot = slotOf(index);
             const std::uint64_t rows = std::min(kRowsPerPiece, m_total - index * kRowsPerPiece);
-            const char* end = formatRows(slot.text.get(), first, rows, m_grid, m_curve, m_format);
-            {
-                std::lock_guard lock(m_mutex);
-                slot.size = std::size_t(end - slot.text.get());
-                slot.done = true;
-            }
-            m_pieceDone.notify_one();
+            const char* end = formatRows(slot.text.get(), first, rows, m_grid, m_curve, m_format,
+                                         [&] { return handOn(mine); });
+            if (end == nullptr)
+                return;
+            slot.size = std::size_t(end - slot.text.get());
+            mine.push_back(index);
+            if (!handOn(mine))
+                return;
         }
     }
 
     const PeriodGrid& m_grid;
     const CountIndexCurve& m_curve;
     const CsvFormat& m_format;
+    const CsvOutput& m_output;
     const std::uint64_t m_total;
     const std::uint64_t m_pieces;
     const std::size_t m_room;
     std::vector<Slot> m_slots;
 
     std::mutex m_mutex;
-    std::condition_variable m_slotFree;  // a slot written out, or the end
-    std::condition_variable m_pieceDone; // a piece formatted
-    std::uint64_t m_next = 0;            // the next piece to take
-    float m_nextFirst = 0.0f;            // its first grid value
-    std::uint64_t m_written = 0;         // pieces written out
+    std::condition_variable m_changed; // a piece handed on or taken, the caller's window, the end
+    std::uint64_t m_next = 0;          // the next piece to take
+    float m_nextFirst = 0.0f;          // its first grid value
+    std::atomic<std::uint64_t> m_turn{0};    // the next piece to hand on
+    std::atomic<std::uint64_t> m_allowed{0}; // the pieces before it may be handed on
     bool m_ended = false;
+    std::atomic<bool> m_endedFlag{false}; // m_ended, for the checks between blocks
+    int m_error = 0;
     // last, so that they are joined before the rest goes
     std::vector<std::jthread> m_workers;
 };
@@ -175,14 +238,6 @@ int writeValuesCsv(const GraphResult& graph, const CsvFormat& format, const CsvO
 
     const PeriodGrid grid{graph.n, graph.s};
     const CountIndexCurve curve = graphParametersOf(graph.params).terms.curve();
-    PieceRing ring(grid, curve, format, graph.gridSize, threads);
-    for (std::uint64_t piece = 0; piece < ring.pieces(); ++piece) {
-        if (progress && progress->stopRequested())
-            return ECANCELED;
-        if (const int error = ring.writeOut(piece, output))
-            return error;
-        if (progress)
-            progress->advanced(ring.rowsBefore(piece + 1), graph.gridSize);
-    }
-    return 0;
+    PieceRing ring(grid, curve, format, output, graph.gridSize, threads);
+    return ring.run(progress);
 }

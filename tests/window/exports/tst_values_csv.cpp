@@ -9,8 +9,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -37,6 +41,24 @@ std::string csvOf(const GraphResult& graph, const CsvFormat& format, unsigned th
         nullptr, threads);
     return error == 0 ? file : std::string("error");
 }
+
+// Stops the export once `after` rows have been handed on; each report of the progress takes
+// `pause`, as a busy window's would.
+class SlowStop : public GraphProgress {
+public:
+    SlowStop(std::uint64_t after, std::chrono::milliseconds pause)
+        : m_after(after), m_pause(pause) {}
+    bool stopRequested() override { return m_done >= m_after; }
+    void advanced(std::uint64_t done, std::uint64_t) override {
+        std::this_thread::sleep_for(m_pause);
+        m_done = done;
+    }
+
+private:
+    std::uint64_t m_after;
+    std::chrono::milliseconds m_pause;
+    std::uint64_t m_done = 0;
+};
 
 // Stops the export once `after` rows have been handed on.
 class StopAfter : public GraphProgress {
@@ -78,6 +100,7 @@ private slots:
             QTest::addRow("96001 values in quarters, three threads, %s", locale) << params(24000, 3, 100, 1, 12, 0.25) << l << 3u;
             QTest::addRow("96001 values in quarters, one thread, %s", locale) << params(24000, 3, 100, 1, 12, 0.25) << l << 1u;
             QTest::addRow("100000 values: more pieces than two threads hold ahead, %s", locale) << params(99999, 3, 100, 1, 12, 1) << l << 2u;
+            QTest::addRow("100000 values on eight threads, %s", locale) << params(99999, 3, 100, 1, 12, 1) << l << 8u;
             // clang-format on
         }
     }
@@ -126,6 +149,29 @@ private slots:
             std::string("\xEF\xBB\xBFn;Наращенная сумма\r\n0;0\r\n0,5;482,2755\r\n1;1000\r\n"));
     }
 
+    // The output is called one call at a time, in order, on however many threads the rows are
+    // formatted: each call here takes a while, for any other to overlap it.
+    void outputIsCalledOneAtATime() {
+        const GraphResult graph = drawn(params(99999, 3, 100, 1, 12, 1));
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+        std::string file;
+        const int error = writeValuesCsv(
+            graph, csvFormatFor("."),
+            [&](const char* data, std::size_t size) {
+                if (inside.fetch_add(1) != 0)
+                    overlapped = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                file.append(data, size);
+                inside.fetch_sub(1);
+                return 0;
+            },
+            nullptr, 8);
+        QCOMPARE(error, 0);
+        QVERIFY(!overlapped);
+        QVERIFY(file == csvOf(graph, csvFormatFor("."), 1));
+    }
+
     // A stop asked for midway ends the export between pieces; an output that fails ends it at
     // once with its error, and nothing more is handed on.
     void stopAndFailureEndTheExport() {
@@ -141,6 +187,19 @@ private slots:
             &stop, 2);
         QCOMPARE(stopped, ECANCELED);
         QVERIFY(bytes > 0 && bytes < csvOf(graph, csvFormatFor("."), 2).size());
+
+        // However slowly the caller's thread follows, only a few pieces more are handed on.
+        SlowStop slow(1, std::chrono::milliseconds(100));
+        std::uint64_t rows = 0;
+        const int stoppedSlowly = writeValuesCsv(
+            graph, csvFormatFor("."),
+            [&rows](const char* data, std::size_t size) {
+                rows += std::uint64_t(std::count(data, data + size, '\n'));
+                return 0;
+            },
+            &slow, 8);
+        QCOMPARE(stoppedSlowly, ECANCELED);
+        QVERIFY2(rows >= 1 && rows <= 1 + 3 * 16384, qPrintable(QString::number(rows)));
 
         int calls = 0;
         const int failed = writeValuesCsv(
