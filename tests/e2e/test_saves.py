@@ -10,18 +10,22 @@ import unittest
 
 from rentcalc_e2e import (CAPTION, DEADLINE, INPUTS, SUMMA, Atspi, E2eError, Rentcalc,
                           descendants, extents, send_close_request, states, wait_until, xdotool)
-from test_busy import load_a_processor
+from test_busy import HOGS, CpuLoad, load_a_processor
 
 # 20 000 001 values, about 400 MB of CSV: on one processor shared with busy processes the save
-# lasts many seconds, so that its progress dialog shows
+# lasts seconds, so that its progress dialog shows. The save formats on up to eight threads of
+# the program's, which share the processor with the busy ones: more of them join once the save
+# is asked for (SAVE_HOGS), so that the program's part stays below a third and the save near two
+# seconds or more.
 MANY = ["20000000", "0.00001", "1", "0.00002", "1", "1"]
+SAVE_HOGS = 3 * HOGS
 OLD = "\ufeffn,Наращенная сумма\r\n0,0\r\n1,100\r\n".encode()
 TEMPORARY = ".rentcalc-сохранение"
 
 
 class ValuesSaveTest(unittest.TestCase):
     def setUp(self):
-        cpu = load_a_processor(self)
+        self.cpu = cpu = load_a_processor(self)
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
         self.app = Rentcalc(cpus={cpu})
@@ -76,6 +80,10 @@ class ValuesSaveTest(unittest.TestCase):
         yes = next(a for a in descendants(box.accessible)
                    if a.get_role() == Atspi.Role.PUSH_BUTTON and a.get_name() == "Да")
         x, y, w, h = extents(yes)
+        # the dialogs answered, the busy ones that stretch the save join
+        load = CpuLoad(self.cpu, SAVE_HOGS)
+        load.__enter__()
+        self.addCleanup(load.__exit__)
         self.app.click_at(x + w // 2, y + h // 2)
         temporary = path + TEMPORARY
         wait_until(lambda: os.path.exists(temporary) and os.path.getsize(temporary) > 0,
