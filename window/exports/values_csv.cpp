@@ -118,7 +118,6 @@ private:
             if (!m_ended) {
                 m_error = error;
                 m_ended = true;
-                m_endedFlag.store(true, std::memory_order_relaxed);
             }
         }
         m_changed.notify_all();
@@ -150,7 +149,7 @@ private:
             }
             m_changed.notify_all();
         }
-        return !m_endedFlag.load(std::memory_order_relaxed);
+        return !m_ended.load(std::memory_order_relaxed);
     }
 
     void work() {
@@ -209,8 +208,7 @@ private:
     float m_nextFirst = 0.0f;          // its first grid value
     std::atomic<std::uint64_t> m_turn{0};    // the next piece to hand on
     std::atomic<std::uint64_t> m_allowed{0}; // the pieces before it may be handed on
-    bool m_ended = false;
-    std::atomic<bool> m_endedFlag{false}; // m_ended, for the checks between blocks
+    std::atomic<bool> m_ended{false};        // set under the mutex, read between blocks without it
     int m_error = 0;
     // last, so that they are joined before the rest goes
     std::vector<std::jthread> m_workers;
