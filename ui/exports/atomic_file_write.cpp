@@ -29,6 +29,23 @@ namespace {
 
 constexpr int kMostAtOnce = 99; // saves of one file at the same time, each its own name
 
+// Writes all `size` bytes at `offset` of `fd`, however many calls that takes; 0 or the errno
+// value of the first failure, and in `done` the bytes written before it.
+int writeAllAt(int fd, const char* at, std::size_t size, std::uint64_t offset, std::size_t& done) {
+    done = 0;
+    while (done < size) {
+        const ssize_t written = ::pwrite(fd, at + done, size - done, off_t(offset + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
+        done += std::size_t(written);
+    }
+    return 0;
+}
+
 // The longest name the folder takes, in bytes.
 long nameLimit(const QByteArray& folder) {
     const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
@@ -253,25 +270,14 @@ private:
     // All `size` bytes at `offset`; a direct write refused as such (EINVAL) goes through the
     // page cache, and so does everything after it. 0 or the error.
     int writeAt(const char* at, std::size_t size, std::uint64_t offset) {
-        while (size > 0) {
-            const ssize_t written = ::pwrite(m_fd, at, size, off_t(offset));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0 && errno == EINVAL && m_direct) {
-                if (::fcntl(m_fd, F_SETFL, m_flags) != 0)
-                    return errno;
-                m_direct = false;
-                continue;
-            }
-            if (written < 0)
-                return errno;
-            if (written == 0)
-                return EIO;
-            at += written;
-            size -= std::size_t(written);
-            offset += std::uint64_t(written);
-        }
-        return 0;
+        std::size_t done = 0;
+        const int error = writeAllAt(m_fd, at, size, offset, done);
+        if (error != EINVAL || !m_direct)
+            return error;
+        if (::fcntl(m_fd, F_SETFL, m_flags) != 0)
+            return errno;
+        m_direct = false;
+        return writeAllAt(m_fd, at + done, size - done, offset + done, done);
     }
 
     const int m_fd;
@@ -379,18 +385,11 @@ public:
 
 private:
     int writeCached(const char* at, std::size_t left) {
-        while (left > 0) {
-            const ssize_t written = ::write(m_fd, at, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                return errno;
-            if (written == 0)
-                return EIO;
-            at += written;
-            left -= std::size_t(written);
-            m_size += std::uint64_t(written);
-        }
+        std::size_t done = 0;
+        const int error = writeAllAt(m_fd, at, left, m_size, done);
+        m_size += done;
+        if (error != 0)
+            return error;
         startWriteBack();
         return 0;
     }
